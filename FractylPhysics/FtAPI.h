@@ -1,0 +1,2 @@
+#pragma once
+#define FT_API __attribute__((visibility("default")))

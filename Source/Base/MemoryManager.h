@@ -1,0 +1,43 @@
+#pragma once
+// Memory helpers: the stack allocator behind behaviour-tree nodes and blackboard scratch memory.
+
+#include "BaseAPI.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace MemoryManager
+{
+/// Hands out blocks from pages and takes them all back at once. Not thread-safe.
+class BASE_API StackAllocator
+{
+public:
+    static constexpr unsigned DEFAULT_PAGE_SIZE = 64 * 1024;
+    static constexpr std::size_t ALIGNMENT = 16;
+
+    explicit StackAllocator(unsigned pageSize = DEFAULT_PAGE_SIZE);
+    ~StackAllocator();
+    StackAllocator(const StackAllocator&) = delete;
+    StackAllocator& operator=(const StackAllocator&) = delete;
+
+    /// A 16-byte aligned block of size bytes, valid until Clear or destruction. A block larger
+    /// than a page gets a page of its own.
+    void* Pop(unsigned size);
+    /// Takes every block back; keeps the first page for reuse.
+    void Clear();
+
+private:
+    struct Page
+    {
+        std::byte* memory;
+        std::size_t size;
+    };
+
+    std::byte* NewPage(std::size_t size);
+
+    std::vector<Page> m_pages;
+    std::size_t m_pageSize;
+    std::size_t m_used = 0;     ///< bytes taken from the current (last ordinary) page
+    std::size_t m_current = 0;  ///< index of the page blocks are carved from
+};
+} // namespace MemoryManager

@@ -1,0 +1,89 @@
+#pragma once
+// A text file of named blocks of key/value entries: the format of design, level and save files.
+//
+//     # a comment
+//     [PLAYER_KNIGHT]
+//     type = Entity
+//     Components = Transform,Render
+//     name = "Sir, the \"brave\""
+//
+// Blocks keep file order; keys keep their order inside a block. A value that needs it is quoted
+// with C-style escapes, so every string reads back unchanged. Nested word lists (JoinString)
+// wrap every item that holds a separator, a bracket or nothing in braces, so inner values stay
+// one item at every depth. Not thread-safe: one serializer is used by one thread at a time.
+
+#include "BaseAPI.h"
+
+#include <string>
+#include <vector>
+
+class BASE_API TextSerializer
+{
+public:
+    TextSerializer();
+    ~TextSerializer();
+    TextSerializer(const TextSerializer&) = delete;
+    TextSerializer& operator=(const TextSerializer&) = delete;
+
+    /// Reads the file. A malformed line or block is reported (path and line) and skipped; the
+    /// rest is kept. False when the file cannot be read.
+    bool OpenFile(const std::string& path);
+    /// Starts an empty document that SaveFile writes to path. False when the path cannot be written.
+    bool CreateFileA(const std::string& path);
+    /// Writes the document to its path through a temporary file renamed over it.
+    bool SaveFile();
+    /// Forgets the document.
+    void CloseFile();
+
+    int GetBlockCount() const;
+    /// Name of block id (0 to count - 1, file order); empty for an id out of range.
+    std::string GetBlockName(int id) const;
+    /// Id of the block of that name; -1 when absent and create is false.
+    int GetBlockId(const std::string& name, bool create);
+
+    std::string GetString(int block, const std::string& key, const std::string& def) const;
+    int GetInt(int block, const std::string& key, int def) const;
+    float GetFloat(int block, const std::string& key, float def) const;
+    /// True for a positive integer; reads what SetInt(…, 1 or 0) wrote.
+    bool GetBool(int block, const std::string& key, bool def) const;
+
+    void SetString(int block, const std::string& key, const std::string& value);
+    void SetInt(int block, const std::string& key, int value);
+    /// Written so that it reads back bit-exact.
+    void SetFloat(int block, const std::string& key, float value);
+
+    /// Words of the key's value split on the separator; false (words untouched) when the key is absent.
+    bool GetWordList(int block, const std::string& key, std::vector<std::string>& words, char separator) const;
+    void SetWordList(int block, const std::string& key, const std::vector<std::string>& words, char separator);
+
+    /// Appends the items of text to words; an item that JoinString wrapped comes back as one word.
+    static void SplitString(const std::string& text, std::vector<std::string>& words, char separator);
+    /// Joins words with the separator; a word holding the separator, a bracket or nothing is wrapped.
+    static void JoinString(const std::vector<std::string>& words, std::string& text, char separator);
+    /// "PLAYER(Transform,Render)" gives the base "PLAYER" and the names Transform and Render.
+    static void GetOverriddenString(const std::string& text, std::string& baseName, std::vector<std::string>& names,
+                                    char separator);
+
+    const std::string& GetPath() const { return m_path; }
+    /// Problems found by the last OpenFile, each "path:line: what".
+    const std::vector<std::string>& GetParseErrors() const { return m_errors; }
+
+private:
+    struct Entry
+    {
+        std::string key;
+        std::string value;
+    };
+    struct Block
+    {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+
+    const Entry* Find(int block, const std::string& key) const;
+    void Set(int block, const std::string& key, std::string value);
+
+    std::string m_path;
+    std::vector<Block> m_blocks;
+    std::vector<std::string> m_errors;
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+#define CORE_API __attribute__((visibility("default")))
