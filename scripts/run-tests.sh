@@ -16,6 +16,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_SANITIZ
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600 -LE tsan
 
+# The threaded test programs run again under ThreadSanitizer (that build holds only them).
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_TSAN=ON -DPT_BUILD_TESTS=ON
 cmake --build build/tsan -j "$jobs"
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 -L tsan --no-tests=ignore
