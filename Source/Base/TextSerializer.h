@@ -53,16 +53,18 @@ public:
     void SetFloat(int block, const std::string& key, float value);
 
     /// Words of the key's value split on the separator; false (words untouched) when the key is absent.
-    bool GetWordList(int block, const std::string& key, std::vector<std::string>& words, char separator) const;
-    void SetWordList(int block, const std::string& key, const std::vector<std::string>& words, char separator);
+    bool GetWordList(int block, const std::string& key, std::vector<std::string>& words,
+                     char separator) const;
+    void SetWordList(int block, const std::string& key, const std::vector<std::string>& words,
+                     char separator);
 
     /// Appends the items of text to words; an item that JoinString wrapped comes back as one word.
     static void SplitString(const std::string& text, std::vector<std::string>& words, char separator);
     /// Joins words with the separator; a word holding the separator, a bracket or nothing is wrapped.
     static void JoinString(const std::vector<std::string>& words, std::string& text, char separator);
     /// "PLAYER(Transform,Render)" gives the base "PLAYER" and the names Transform and Render.
-    static void GetOverriddenString(const std::string& text, std::string& baseName, std::vector<std::string>& names,
-                                    char separator);
+    static void GetOverriddenString(const std::string& text, std::string& baseName,
+                                    std::vector<std::string>& names, char separator);
 
     const std::string& GetPath() const { return m_path; }
     /// Problems found by the last OpenFile, each "path:line: what".
@@ -73,12 +75,19 @@ private:
     {
         std::string key;
         std::string value;
+        int line = 0; ///< line in the file it was read from; 0 when set in memory
     };
     struct Block
     {
         std::string name;
         std::vector<Entry> entries;
     };
+
+    void Parse(const std::string& text);
+    bool ParseBlockHeader(const std::string& line, std::string& name, int lineNumber);
+    bool ParseEntry(const std::string& line, Entry& entry, int lineNumber);
+    void AddError(int lineNumber, const std::string& what);
+    void ReportBadValue(int block, const Entry& entry, const char* kind) const;
 
     const Entry* Find(int block, const std::string& key) const;
     void Set(int block, const std::string& key, std::string value);
