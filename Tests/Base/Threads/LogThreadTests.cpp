@@ -2,25 +2,32 @@
 #include "Log.h"
 #include "TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace
 {
+/// Runs body(thread number) on four threads at once and waits for them.
+void OnFourThreads(const std::function<void(int)>& body)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(body, t);
+    for (auto& thread : threads)
+        thread.join();
+}
+
 TEST(LogThreads, LinesFromSeveralThreadsStayWhole)
 {
     Testing::ScratchDir dir;
     Log* log = Log::CreateLog("Log_Threads.txt");
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            [log, t]
-            {
-                for (int i = 0; i < 200; ++i)
-                    log->Write("thread %d line %03d %s", t, i, "0123456789012345678901234567890123456789");
-            });
-    for (auto& thread : threads)
-        thread.join();
+    OnFourThreads(
+        [log](int t)
+        {
+            for (int i = 0; i < 200; ++i)
+                log->Write("thread %d line %03d %s", t, i, "0123456789012345678901234567890123456789");
+        });
     Log::DestroyLog(log);
 
     const std::string text = dir.Read("Log_Threads.txt");
@@ -35,21 +42,17 @@ TEST(LogThreads, OpenAndCloseOfOneNameFromSeveralThreads)
 {
     Testing::ScratchDir dir;
     Log* held = Log::CreateLog("Log_Race.txt");
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            [held]
+    OnFourThreads(
+        [held](int)
+        {
+            for (int i = 0; i < 100; ++i)
             {
-                for (int i = 0; i < 100; ++i)
-                {
-                    Log* log = Log::CreateLog("Log_Race.txt");
-                    EXPECT_EQ(log, held);
-                    log->Write("x");
-                    Log::DestroyLog(log);
-                }
-            });
-    for (auto& thread : threads)
-        thread.join();
+                Log* log = Log::CreateLog("Log_Race.txt");
+                EXPECT_EQ(log, held);
+                log->Write("x");
+                Log::DestroyLog(log);
+            }
+        });
     Log::DestroyLog(held);
     std::string expected;
     for (int i = 0; i < 400; ++i)
@@ -64,19 +67,15 @@ TEST(LogThreads, ChecksAndProblemsFromSeveralThreadsReachTheRecorderAndTheLog)
     Base::SetAssertLog(log);
     Base::AssertRecorder recorder;
     testing::internal::CaptureStderr();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            []
+    OnFourThreads(
+        [](int)
+        {
+            for (int i = 0; i < 50; ++i)
             {
-                for (int i = 0; i < 50; ++i)
-                {
-                    AssertHandler("from a worker", "Worker.cpp", i);
-                    Base::ReportProblem("problem");
-                }
-            });
-    for (auto& thread : threads)
-        thread.join();
+                AssertHandler("from a worker", "Worker.cpp", i);
+                Base::ReportProblem("problem");
+            }
+        });
     testing::internal::GetCapturedStderr();
     Base::SetAssertLog(nullptr);
     Log::DestroyLog(log);
