@@ -57,6 +57,7 @@ TEST_F(TextSerializerTest, EveryValueKindSurvivesSaveAndReopen)
                                        -FLT_MAX,
                                        1.0f / 3.0f,
                                        16777217.0f,
+                                       10.0000105f, // needs all nine digits
                                        std::numeric_limits<float>::infinity(),
                                        -std::numeric_limits<float>::infinity(),
                                        std::bit_cast<float>(0x7fc00001u),
