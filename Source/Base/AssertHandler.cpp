@@ -16,11 +16,14 @@ Log* s_log = nullptr;
 
 bool AssertHandler(const char* expression, const char* file, int line)
 {
+    // A null text must not reach printf's %s.
+    expression = expression ? expression : "";
+    file = file ? file : "";
     {
         std::lock_guard lock(s_mutex);
         if (s_sink)
         {
-            s_sink({expression ? expression : "", file ? file : "", line});
+            s_sink({expression, file, line});
             return false;
         }
         std::fprintf(stderr, "Assertion failed: %s (%s:%d)\n", expression, file, line);
@@ -70,12 +73,14 @@ AssertRecorder::~AssertRecorder()
 
 bool AssertRecorder::Fired(const std::string& expression) const
 {
-    return std::any_of(m_reports.begin(), m_reports.end(), [&](const auto& r) { return r.expression == expression; });
+    return std::any_of(m_reports.begin(), m_reports.end(),
+                       [&](const auto& r) { return r.expression == expression; });
 }
 
 bool AssertRecorder::Take(const std::string& expression)
 {
-    auto it = std::find_if(m_reports.begin(), m_reports.end(), [&](const auto& r) { return r.expression == expression; });
+    auto it = std::find_if(m_reports.begin(), m_reports.end(),
+                           [&](const auto& r) { return r.expression == expression; });
     if (it == m_reports.end())
         return false;
     m_reports.erase(it);

@@ -16,20 +16,20 @@ class Log;
 BASE_API bool AssertHandler(const char* expression, const char* file, int line);
 
 /// Checks a condition; on failure reports it with this file and line and goes on.
-#define BASE_ASSERT(expr)                                                                              \
-    do                                                                                                 \
-    {                                                                                                  \
-        if (!(expr) && AssertHandler(#expr, __FILE__, __LINE__))                                       \
-            ::raise(SIGTRAP);                                                                          \
+#define BASE_ASSERT(expr)                                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(expr) && AssertHandler(#expr, __FILE__, __LINE__))                                             \
+            ::raise(SIGTRAP);                                                                                \
     } while (0)
 
 /// Checks a condition and reports it under a given expression text, source and line, as the
 /// engine's own messages name them.
-#define ASSERT_AT(expr, text, file, line)                                                              \
-    do                                                                                                 \
-    {                                                                                                  \
-        if (!(expr) && AssertHandler(text, file, line))                                                \
-            ::raise(SIGTRAP);                                                                          \
+#define ASSERT_AT(expr, text, file, line)                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(expr) && AssertHandler(text, file, line))                                                      \
+            ::raise(SIGTRAP);                                                                                \
     } while (0)
 
 namespace Base

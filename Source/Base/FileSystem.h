@@ -8,7 +8,8 @@
 
 BASE_API bool FileExists(const std::string& path);
 /// Appends every file of the folder (and of its sub-folders when recursive), sorted by path.
-BASE_API void GetAllFilesInDirectory(std::vector<std::string>& files, const std::string& folder, bool recursive);
+BASE_API void GetAllFilesInDirectory(std::vector<std::string>& files, const std::string& folder,
+                                     bool recursive);
 /// The extension without the dot; empty when there is none.
 BASE_API std::string getFileExtension(const std::string& path);
 /// The file name without folder and extension.

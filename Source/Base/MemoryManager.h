@@ -23,7 +23,8 @@ public:
     /// A 16-byte aligned block of size bytes, valid until Clear or destruction. A block larger
     /// than a page gets a page of its own.
     void* Pop(unsigned size);
-    /// Takes every block back; keeps the first page for reuse.
+    /// Takes every block back. Ordinary pages are kept for reuse, so a steady load allocates
+    /// nothing after its first round; pages of oversized blocks are freed.
     void Clear();
 
 private:
@@ -35,9 +36,10 @@ private:
 
     std::byte* NewPage(std::size_t size);
 
-    std::vector<Page> m_pages;
+    std::vector<Page> m_pages;      ///< ordinary pages of m_pageSize bytes
+    std::vector<Page> m_largePages; ///< one page per block larger than a page
     std::size_t m_pageSize;
-    std::size_t m_used = 0;     ///< bytes taken from the current (last ordinary) page
-    std::size_t m_current = 0;  ///< index of the page blocks are carved from
+    std::size_t m_used = 0;    ///< bytes taken from the current page
+    std::size_t m_current = 0; ///< index of the page blocks are carved from
 };
 } // namespace MemoryManager

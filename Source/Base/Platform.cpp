@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,8 +43,9 @@ bool IsDebuggerPresent()
     std::string line;
     while (std::getline(status, line))
     {
+        // strtol, not stol: a line that is not a number must not throw.
         if (line.rfind("TracerPid:", 0) == 0)
-            return std::stol(line.substr(10)) != 0;
+            return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
     }
     return false;
 }
