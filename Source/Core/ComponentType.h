@@ -4,6 +4,7 @@
 
 #include "CoreAPI.h"
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -78,3 +79,29 @@ enum ComponentType : std::uint8_t
     e_ctCount = 59,
     e_ctUnknown = 255,
 };
+
+#define PT_COMPONENT_CHECK_ID(name, id, singleton) static_assert(e_ct##name < 64, #name " must fit the masks");
+PT_COMPONENT_TYPES(PT_COMPONENT_CHECK_ID)
+#undef PT_COMPONENT_CHECK_ID
+
+/// Bit t is set when type t exists once, on the entity "Singleton"; their pools hold one object per page.
+inline constexpr std::uint64_t SINGLETON_COMPONENT_MASK =
+    0
+#define PT_COMPONENT_SINGLETON_BIT(name, id, singleton) | ((singleton) ? std::uint64_t{1} << (id) : 0)
+    PT_COMPONENT_TYPES(PT_COMPONENT_SINGLETON_BIT)
+#undef PT_COMPONENT_SINGLETON_BIT
+    ;
+static_assert(std::popcount(SINGLETON_COMPONENT_MASK) == 28);
+
+/// Whether the type is one of the 28 singleton types; false for ids of 64 and above.
+constexpr bool IsSingletonComponent(ComponentType type)
+{
+    return type < 64 && ((SINGLETON_COMPONENT_MASK >> type) & 1) != 0;
+}
+
+/// The id of the class called `name`, "name const" or "const name" (exact, case-sensitive);
+/// e_ctUnknown for any other text. Safe from any thread once the first call returned.
+CORE_API ComponentType GetComponentType(const std::string& name);
+
+/// The class name of the type; an empty text for an id that names no class.
+CORE_API const char* GetComponentTypeName(ComponentType type);

@@ -1,0 +1,108 @@
+#include "GameObj.h"
+
+#include "AssertHandler.h"
+#include "CoreLog.h"
+#include "Log.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+std::unordered_map<unsigned, GameObj*> GameObj::s_gameObjs;
+std::vector<GameObj*> GameObj::s_flaggedObjects;
+int GameObj::s_liveObjectCount = 0;
+unsigned GameObj::s_nextObjectId = 0;
+
+GameObj::GameObj() : m_id(++s_nextObjectId)
+{
+    ++s_liveObjectCount;
+    s_gameObjs[m_id] = this;
+}
+
+GameObj::GameObj(const GameObj&) : GameObj() {}
+
+GameObj& GameObj::operator=(const GameObj&)
+{
+    return *this;
+}
+
+GameObj::~GameObj()
+{
+    ASSERT_AT(m_destroyed, "!\"Deleted without Flagging of Deletion\"", __FILE__, __LINE__);
+    --s_liveObjectCount;
+
+    // An id handed out again after a level change may name a newer object by now.
+    const auto found = s_gameObjs.find(m_id);
+    if (found != s_gameObjs.end() && found->second == this)
+        s_gameObjs.erase(found);
+}
+
+void GameObj::FlagForDeletion()
+{
+    // Queued twice, the object would lose two references and be released twice.
+    if (m_destroyed)
+    {
+        ASSERT_AT(false, "!\"Already Flagged for deletion\"", __FILE__, __LINE__);
+        return;
+    }
+    m_destroyed = true;
+    s_flaggedObjects.push_back(this);
+    OnFlaggedForDeletion(false);
+}
+
+GameObj* GameObj::LookUpGameObj(unsigned id)
+{
+    const auto found = s_gameObjs.find(id);
+    return found == s_gameObjs.end() ? nullptr : found->second;
+}
+
+void ReleaseFlaggedGameObjs()
+{
+    // The length is read at every step: what a release flags goes in the same walk.
+    for (std::size_t i = 0; i < GameObj::s_flaggedObjects.size(); ++i)
+    {
+        GameObj* gameObj = GameObj::s_flaggedObjects[i];
+        BASE_ASSERT(gameObj->IsDestroyed());
+        if (gameObj->RemoveRef() <= 0)
+            gameObj->DeleteSelf();
+    }
+    GameObj::s_flaggedObjects.clear();
+}
+
+namespace
+{
+std::string DemangledTypeName(const GameObj& object)
+{
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
+}
+} // namespace
+
+bool ReportLeakedGameObjs()
+{
+    if (GameObj::s_liveObjectCount == 0)
+        return true;
+
+    if (Log* log = GetCoreLog())
+    {
+        log->Write("%d Game objects leaked", GameObj::s_liveObjectCount);
+        for (const auto& [id, object] : GameObj::s_gameObjs)
+        {
+            log->Write("This object's memory was not release:");
+            log->Write("IsDestroyed: %d", object->IsDestroyed() ? 1 : 0);
+            log->Write("Ref count:   %d", object->GetRefCount());
+            log->Write("Type:        %s", DemangledTypeName(*object).c_str());
+            log->Write("Description: %s", object->GetDescription().c_str());
+        }
+    }
+    ASSERT_AT(false, "!\"Game objects leaked\"", __FILE__, __LINE__);
+
+    // The leaked objects stay allocated; only the registry forgets them.
+    GameObj::s_gameObjs.clear();
+    GameObj::s_liveObjectCount = 0;
+    return false;
+}
