@@ -69,8 +69,10 @@ public:
     static RoutineManager& Get();
     /// Destroys the manager: stops the workers and calls every routine's OnDestroyApp.
     static void Destroy();
-    /// Replaces the links to the game-state manager and the Design.
+    /// Replaces the links to the game-state manager and the Design; each side changes its own
+    /// links on a copy from GetLinks. Main thread, before Initialize.
     static void SetLinks(const RoutineManagerLinks& links);
+    static const RoutineManagerLinks& GetLinks() { return s_links; }
 
     /// Worker threads for a processor count: one less than the count, at least one.
     static unsigned WorkerThreadCountFor(unsigned processorCount);

@@ -61,7 +61,7 @@ protected:
         Attach(g_singleton, CreateEntity::Create());
         Attach(g_singleton, DestroyEntity::Create());
 
-        RoutineManagerLinks links = PausableLinks();
+        RoutineManagerLinks links = RoutineManager::GetLinks();
         links.singletonEntity = [] { return g_singleton; };
         links.lookUpEntity = &LookUpLiveEntity;
         links.markEntityDestroy = &MarkEntityDestroy;
