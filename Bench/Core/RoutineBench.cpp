@@ -83,6 +83,7 @@ void PlainLoop(benchmark::State& state)
 void SchedulerFrame(benchmark::State& state)
 {
     auto routines = MakeRoutines(static_cast<Shape>(state.range(0)));
+    RoutineManager::SetWorkerThreadCountOverride(static_cast<unsigned>(state.range(1)));
     RoutineManager& manager = RoutineManager::Get();
     if (!manager.Initialize())
     {
@@ -94,8 +95,13 @@ void SchedulerFrame(benchmark::State& state)
         manager.Update(0.016f);
     state.counters["workers"] = RoutineManager::GetWorkerThreadCount();
     RoutineManager::Destroy();
+    RoutineManager::SetWorkerThreadCountOverride(0);
 }
 } // namespace
 
 BENCHMARK(PlainLoop)->ArgName("chained")->Arg(e_independent)->Arg(e_chained);
-BENCHMARK(SchedulerFrame)->ArgName("chained")->Arg(e_independent)->Arg(e_chained)->UseRealTime();
+// The second argument is the number of workers; 0 is the engine's own choice (processors - 1).
+BENCHMARK(SchedulerFrame)
+    ->ArgNames({"chained", "workers"})
+    ->ArgsProduct({{e_independent, e_chained}, {1, 3, 0}})
+    ->UseRealTime();

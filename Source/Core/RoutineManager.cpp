@@ -40,6 +40,7 @@ std::mutex RoutineManager::s_completedMutex;
 std::atomic<bool> RoutineManager::s_stopThreads{false};
 std::vector<std::thread> RoutineManager::s_workerThreads;
 unsigned RoutineManager::s_workerThreadCount = 1;
+unsigned RoutineManager::s_workerThreadCountOverride = 0;
 
 namespace
 {
@@ -506,7 +507,8 @@ void RoutineManager::WorkerThreadBody()
 void RoutineManager::InitThreads()
 {
     s_stopThreads = false;
-    s_workerThreadCount = WorkerThreadCountFor(GetProcessorCount());
+    s_workerThreadCount =
+        s_workerThreadCountOverride ? s_workerThreadCountOverride : WorkerThreadCountFor(GetProcessorCount());
     s_workerThreads.reserve(s_workerThreadCount);
     for (unsigned i = 0; i < s_workerThreadCount; ++i)
         s_workerThreads.emplace_back(&RoutineManager::WorkerThreadBody);

@@ -76,6 +76,9 @@ public:
 
     /// Worker threads for a processor count: one less than the count, at least one.
     static unsigned WorkerThreadCountFor(unsigned processorCount);
+    /// Makes Initialize start this many workers instead of one per processor but one; 0 goes
+    /// back to the processor count. For measurements on a shared machine.
+    static void SetWorkerThreadCountOverride(unsigned count) { s_workerThreadCountOverride = count; }
 
     void RegisterRoutine(Routine* routine);
 
@@ -170,4 +173,5 @@ private:
     static std::atomic<bool> s_stopThreads;
     static std::vector<std::thread> s_workerThreads;
     static unsigned s_workerThreadCount;
+    static unsigned s_workerThreadCountOverride;
 };

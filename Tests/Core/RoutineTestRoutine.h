@@ -115,6 +115,7 @@ protected:
         RoutineManager::Destroy();
         m_routines.clear();
         RoutineManager::SetLinks({});
+        RoutineManager::SetWorkerThreadCountOverride(0);
         Platform::SetClock(nullptr);
         CheckedTest::TearDown();
     }

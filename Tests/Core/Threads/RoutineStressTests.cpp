@@ -193,7 +193,14 @@ TEST_F(RoutineStress, RandomAcyclicSetsKeepTheirOrderOverThousandsOfFrames)
         std::mt19937 random(seed);
         BuildScenario(random);
         FindConflicts();
+        // One worker, two, and the engine's own count.
+        const unsigned workers[] = {1, 2, 0};
+        RoutineManager::SetWorkerThreadCountOverride(workers[scenario % 3]);
         ASSERT_TRUE(Manager().Initialize());
+        if (workers[scenario % 3] != 0)
+        {
+            ASSERT_EQ(RoutineManager::GetWorkerThreadCount(), workers[scenario % 3]);
+        }
         ASSERT_EQ(RoutineManager::GetRoutineNodeCount(), static_cast<int>(m_probes.size()));
 
         std::uniform_int_distribution<int> roll(0, 99);
@@ -210,5 +217,6 @@ TEST_F(RoutineStress, RandomAcyclicSetsKeepTheirOrderOverThousandsOfFrames)
         m_routines.clear();
         RoutineManager::Get();
     }
+    RoutineManager::SetWorkerThreadCountOverride(0);
 }
 } // namespace
