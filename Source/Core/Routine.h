@@ -1,7 +1,4 @@
 #pragma once
-// Base class of every system of the engine. A routine declares in its constructor the component
-// types it reads and writes; the scheduler derives the run order and thread placement from them.
-// Declarations are made while the libraries load; Update runs on the main thread or a worker.
 
 #include "ComponentType.h"
 #include "CoreAPI.h"
@@ -33,6 +30,9 @@ struct CommponentEntry
     int priority = 300;
 };
 
+// Base class of every system of the engine. A routine declares in its constructor the component
+// types it reads and writes; the scheduler derives the run order and thread placement from them.
+// Declarations are made while the libraries load; Update runs on the main thread or a worker.
 class CORE_API Routine
 {
 public:

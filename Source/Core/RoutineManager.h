@@ -1,7 +1,4 @@
 #pragma once
-// The scheduler of every routine: it builds the dependency graph from the routines' component
-// declarations once, then runs every routine once per frame on the main thread and on worker
-// threads. Everything but Update's worker side and the access check runs on the main thread.
 
 #include "ComponentType.h"
 #include "CoreAPI.h"
@@ -21,7 +18,8 @@ class Log;
 class Routine;
 struct ComponentNode;
 
-/// The graph node of one routine, built with the graph and kept until the manager goes.
+// The graph node of one routine, built with the graph and kept until the manager goes. Fixed
+// after the graph is built except frameFlag, which workers flip under the node's mutex.
 struct CORE_API RoutineNode
 {
     /// The routine's position in the manager's list when the graph was built; its bit number.
@@ -40,9 +38,9 @@ struct CORE_API RoutineNode
     std::mutex mutex;
 };
 
-/// The scheduler's links to the game-state manager and the Design, which are built apart from
-/// it. Core start-up fills them; tests fill them with their own. Any link may stay null: then
-/// there is no state manager, the game is never paused and there is no Singleton entity.
+// The scheduler's links to the game-state manager and the Design, which are built apart from it.
+// Core start-up fills them and tests fill them with their own, on the main thread. A null link
+// means no state manager, a game never paused, no Singleton entity or no queue drain.
 struct RoutineManagerLinks
 {
     /// GameStateManager::s_stateManager, taken by Initialize.
@@ -59,6 +57,9 @@ struct RoutineManagerLinks
     std::list<unsigned>* (*entityIds)(Component* queue) = nullptr;
 };
 
+// The scheduler of every routine: it builds the dependency graph from the routines' component
+// declarations once, then runs every routine once per frame on the main thread and on worker
+// threads. Everything but the workers' side of Update and the access check is main-thread only.
 class CORE_API RoutineManager
 {
 public:

@@ -1,6 +1,4 @@
 #pragma once
-// A routine whose declarations, thread and library a test chooses, and that counts what the
-// scheduler calls on it. Update may run on a worker thread; everything else on the main thread.
 
 #include "Routine.h"
 #include "RoutineManager.h"
@@ -12,6 +10,8 @@
 
 namespace Testing
 {
+// A routine whose declarations, thread and library a test chooses, and that counts what the
+// scheduler calls on it. Update may run on a worker thread; everything else on the main thread.
 class TestRoutine : public Routine
 {
 public:
