@@ -373,8 +373,9 @@ protected:
     lua_CFunction m_luaFunction;
 };
 
-// Where each native type finds its meta type: one pointer per T, written by T's registrar and
-// shared by every library. Written only while the libraries load; no lock.
+// Where each native type finds its meta type: one pointer per T, written by T's registrar. The
+// pointer is one for the whole process when T is visible outside its library (basic types,
+// exported classes); otherwise each library keeps its own. Written only while the libraries load.
 class CORE_API Instance
 {
 public:
@@ -387,7 +388,7 @@ private:
 };
 } // namespace meta
 
-// An empty struct that reflected plain records may derive from.
+// An empty struct the core library exports; it holds no state, so any thread may use it.
 struct CORE_API StructBase
 {
 };
