@@ -257,7 +257,8 @@ bool IsPlainWord(const std::string& word, char separator)
 {
     if (word.empty() || IsBlank(word.front()) || IsBlank(word.back()))
         return false;
-    return word.find_first_of(std::string("{}") + separator) == std::string::npos;
+    return std::none_of(word.begin(), word.end(),
+                        [&](char c) { return c == '{' || c == '}' || c == separator; });
 }
 
 std::string Wrap(const std::string& word)

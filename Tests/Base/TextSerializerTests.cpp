@@ -335,7 +335,7 @@ TEST(JoinSplit, EveryWordListRoundTrips)
                                       {"a", "{,}"}, {"\t", "\n"},
                                       {",", ",,"},  {"{a,b},{c}"},
                                       {"x}y{z"},    {"\\\\}", "{\\"},
-                                      {"q\"uote"}};
+                                      {"q\"uote"},  {"a\\", "b"}};
     for (const Words& words : cases)
     {
         std::string text;
