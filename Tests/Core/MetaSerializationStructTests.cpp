@@ -310,8 +310,7 @@ TEST_F(StructTextTest, MemberByMemberReadNullsPlainPointers)
 
     Probe probe;
     Holder h{1, &probe};
-    static_cast<const meta::StructType*>(HandBuiltTypes::Get<Holder>())
-        ->DeserializeAllMembers(&h, file, block);
+    meta::Cast<meta::StructType>(HandBuiltTypes::Get<Holder>())->DeserializeAllMembers(&h, file, block);
     EXPECT_EQ(h.count, 3);
     EXPECT_EQ(h.link, nullptr);
 }
@@ -370,7 +369,7 @@ TEST_F(StructTextTest, BoolVectorsHandleEachBitAsABool)
     Copy(bits, copy);
     EXPECT_EQ(copy, bits);
 
-    const auto* arrayMeta = static_cast<const meta::ArrayType*>(HandBuiltTypes::Get<std::vector<bool>>());
+    const auto* arrayMeta = meta::Cast<meta::ArrayType>(HandBuiltTypes::Get<std::vector<bool>>());
     EXPECT_EQ(arrayMeta->GetArraySize(&bits), 5u);
     EXPECT_EQ(arrayMeta->GetArrayElement(&bits, 0), nullptr);
     EXPECT_TRUE(Expect("!\"Elements of vector<bool> have no address\""));
@@ -394,7 +393,7 @@ TEST_F(StructTextTest, ArrayCompareAndAssignFollowTheElements)
 
 TEST_F(StructTextTest, ArraySizeAndElementCallbacks)
 {
-    const auto* arrayMeta = static_cast<const meta::ArrayType*>(HandBuiltTypes::Get<std::vector<Inner>>());
+    const auto* arrayMeta = meta::Cast<meta::ArrayType>(HandBuiltTypes::Get<std::vector<Inner>>());
     std::vector<Inner> v;
     arrayMeta->SetArraySize(&v, 2);
     EXPECT_EQ(arrayMeta->GetArraySize(&v), 2u);
