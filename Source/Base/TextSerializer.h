@@ -7,10 +7,12 @@
 //     Components = Transform,Render
 //     name = "Sir, the \"brave\""
 //
-// Blocks keep file order; keys keep their order inside a block. A value that needs it is quoted
-// with C-style escapes, so every string reads back unchanged. Nested word lists (JoinString)
-// wrap every item that holds a separator, a bracket or nothing in braces, so inner values stay
-// one item at every depth. Not thread-safe: one serializer is used by one thread at a time.
+// A line is blank, a '#' comment, a "[name]" block header or a "key = value" entry; blanks
+// around names, keys and values are dropped. Blocks keep file order, keys their order inside a
+// block. A value (key, block name) that would not read back as itself is quoted with C escapes,
+// so every string reads back unchanged. Nested word lists (JoinString) wrap every item that
+// holds a separator, a brace or nothing in braces, so inner values stay one item at every
+// depth. Comments are not kept by SaveFile. Not thread-safe: one thread at a time.
 
 #include "BaseAPI.h"
 
@@ -38,13 +40,16 @@ public:
     int GetBlockCount() const;
     /// Name of block id (0 to count - 1, file order); empty for an id out of range.
     std::string GetBlockName(int id) const;
-    /// Id of the block of that name; -1 when absent and create is false.
+    /// Id of the (first) block of that name; -1 when absent and create is false. A file may hold
+    /// two blocks of one name; both are kept, in file order.
     int GetBlockId(const std::string& name, bool create);
 
     std::string GetString(int block, const std::string& key, const std::string& def) const;
+    /// Decimal or 0x hex; values up to 4294967295 come back as the same 32 bits. A value that is
+    /// no number is reported and gives the default, as in GetFloat and GetBool.
     int GetInt(int block, const std::string& key, int def) const;
     float GetFloat(int block, const std::string& key, float def) const;
-    /// True for a positive integer; reads what SetInt(…, 1 or 0) wrote.
+    /// True for a positive integer (also the words true and false); reads what SetInt(…, 1 or 0) wrote.
     bool GetBool(int block, const std::string& key, bool def) const;
 
     void SetString(int block, const std::string& key, const std::string& value);
@@ -52,17 +57,21 @@ public:
     /// Written so that it reads back bit-exact.
     void SetFloat(int block, const std::string& key, float value);
 
-    /// Words of the key's value split on the separator; false (words untouched) when the key is absent.
+    /// Replaces words with the items of the key's value; false (words untouched) when the key is absent.
     bool GetWordList(int block, const std::string& key, std::vector<std::string>& words,
                      char separator) const;
     void SetWordList(int block, const std::string& key, const std::vector<std::string>& words,
                      char separator);
 
-    /// Appends the items of text to words; an item that JoinString wrapped comes back as one word.
+    /// Appends the items of text to words, without their outer blanks; an item that JoinString
+    /// wrapped comes back as one word. The empty text has no items.
     static void SplitString(const std::string& text, std::vector<std::string>& words, char separator);
-    /// Joins words with the separator; a word holding the separator, a bracket or nothing is wrapped.
+    /// Joins words with the separator. A word holding the separator, a brace, outer blanks or
+    /// nothing is wrapped in braces; inside them a backslash and an unpaired brace are escaped with a
+    /// backslash.
     static void JoinString(const std::vector<std::string>& words, std::string& text, char separator);
-    /// "PLAYER(Transform,Render)" gives the base "PLAYER" and the names Transform and Render.
+    /// "PLAYER(Transform,Render)" gives the base "PLAYER" and the names Transform and Render
+    /// (names is replaced; "Entity" gives no names).
     static void GetOverriddenString(const std::string& text, std::string& baseName,
                                     std::vector<std::string>& names, char separator);
 
