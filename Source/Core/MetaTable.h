@@ -57,3 +57,18 @@
 // Inside a function that has `addEnumerator(const char* name, char value)` in scope.
 #define PT_REGISTER_ENUMERATOR(name, value) addEnumerator(#name, static_cast<char>(value));
 #define PT_REGISTER_ENUMERATORS(TABLE) TABLE(PT_REGISTER_ENUMERATOR)
+
+// Naming, so that registration finds a type's tables from its name: the field table of class or
+// struct X is PT_FIELDS_X (an empty table is `#define PT_FIELDS_X(F)`), the enumerator table of
+// enum X is PT_VALUES_X. Each group header lists its types' registrations, in load order, as
+//
+//     #define PT_REGISTRATION_SETTINGS(R)
+//         R(ENUM, Status, BT::Status, "Status")
+//         R(POINTER, GameSettings, GameSettings*, "GameSettings *")
+//         R(COMPONENT, GameSettings, GameSettings, "GameSettings")
+//         R(STRUCT, CameraBehavior, CameraBehavior, "CameraBehavior")
+//         R(ARRAY, BGM_Event, BGM_Event, "vector<BGM_Event>")
+//
+// with rows R(kind, token, C++ type, registered name): the token names the tables, the C++ type
+// is the described type (the element type for ARRAY), and the registration unit expands the
+// groups in order.
