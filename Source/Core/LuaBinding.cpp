@@ -58,14 +58,16 @@ const meta::Member* FindMember(lua_State* L, const meta::StructType* type, char*
     if (!pointer->object)
         return nullptr;
 
-    // The name, taken from a copy so that a number argument keeps its type
+    // The name, taken from a copy so that a number argument keeps its type, into a buffer that
+    // scripts calling "Get" every frame do not reallocate
     const int nameType = lua_type(L, 2);
     if (nameType != LUA_TSTRING && nameType != LUA_TNUMBER)
         return nullptr;
     lua_pushvalue(L, 2);
     size_t length = 0;
     const char* text = lua_tolstring(L, -1, &length);
-    const std::string name(text, length);
+    thread_local std::string name;
+    name.assign(text, length);
     lua_pop(L, 1);
 
     object = static_cast<char*>(pointer->object);

@@ -1,6 +1,7 @@
 #include "LuaTestTypes.h"
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace LuaTest;
 
@@ -53,6 +54,22 @@ TEST(LuaStateManagerVectorScript, MissingScriptIsPrintedAndTheStateWorks)
     EXPECT_NE(printed.find("cannot open Scripts/Vector.lua"), std::string::npos) << printed;
     EXPECT_EQ(lua_gettop(lua.GetLuaState()), 0);
     EXPECT_EQ(luaL_dostring(lua.GetLuaState(), "x = 1 + 1"), LUA_OK);
+}
+
+TEST(LuaStateManagerVectorScript, ShippedScriptDefinesTheVectorTable)
+{
+    Base::AssertRecorder asserts;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path() / "../../Data");
+    testing::internal::CaptureStdout();
+    {
+        Lua::LuaStateManager lua;
+        lua_getglobal(lua.GetLuaState(), "Vector");
+        EXPECT_TRUE(lua_istable(lua.GetLuaState(), -1));
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(asserts.Reports().empty());
 }
 
 TEST_F(LuaStateManagerTest, BindClassBuildsPointerMethodAndClassTables)
