@@ -71,7 +71,7 @@ CORE_API int GetStructMember(lua_State* L, const meta::StructType* type);
 /// Reads argument 3 into the member; does nothing where the getter yields nil; returns 0.
 CORE_API int SetStructMember(lua_State* L, const meta::StructType* type);
 
-/// Pointers of these types reach Lua without a metatable: scripts hold them and hand them back.
+/// False for pointers that reach Lua without a metatable (entities: scripts hold them and hand them back).
 template <class T> inline constexpr bool k_pointerHasMethods = !std::is_same_v<std::remove_cv_t<T>, Entity>;
 
 template <class T> const meta::StructType* StructTypeOf()

@@ -166,6 +166,7 @@ TEST_F(LuaStateManagerTest, RunReportsLoadAndRunErrorsAndKeepsEarlierGlobals)
     m_dir.Write("Scripts/bad.lua", "this is not lua");
     m_dir.Write("Scripts/fails.lua", "before = 1\nerror('boom')\nafter = 1\n");
     m_dir.Write("Scripts/good.lua", "good = 42\n");
+    m_dir.Write("Scripts/table.lua", "error({})\n");
     struct Case
     {
         const char* path;
@@ -174,7 +175,8 @@ TEST_F(LuaStateManagerTest, RunReportsLoadAndRunErrorsAndKeepsEarlierGlobals)
     for (const Case& c :
          {Case{"Scripts/none.lua", "cannot open Scripts/none.lua"},
           Case{"Scripts/bad.lua", "Scripts/bad.lua:1:"},
-          Case{"Scripts/fails.lua", "Scripts/fails.lua:2: boom"}, Case{"Scripts\\good.lua", ""}})
+          Case{"Scripts/fails.lua", "Scripts/fails.lua:2: boom"},
+          Case{"Scripts/table.lua", "(error object is a table value)"}, Case{"Scripts\\good.lua", ""}})
     {
         testing::internal::CaptureStdout();
         m_lua->Run(c.path);
