@@ -2,11 +2,18 @@
 
 #include <glm/common.hpp>
 
+#include <cmath>
+
 AABB AABB::FromMinMax(const glm::vec3& min, const glm::vec3& max)
 {
     AABB box;
     box.center = (min + max) * 0.5f;
     box.halfExtents = max - box.center;
+    // Rounding of the centre can leave a corner a step outside; widen until both corners are in,
+    // so that a union really contains what it was made of.
+    for (int i = 0; i < 3; ++i)
+        while (box.center[i] + box.halfExtents[i] < max[i] || box.center[i] - box.halfExtents[i] > min[i])
+            box.halfExtents[i] = std::nextafter(box.halfExtents[i], INFINITY);
     box.UpdateMetrics();
     return box;
 }
