@@ -256,10 +256,11 @@ std::int32_t DynamicTree::Balance(std::int32_t iA)
 
 void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs)
 {
-    if (root == -1)
+    if (root == -1 || !nodes[root].box.Overlaps(nodes[proxyId].box))
         return;
     const AABB box = nodes[proxyId].box;
     Collider* const self = nodes[proxyId].collider;
+    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
     stack.clear();
     stack.push_back(root);
     while (!stack.empty())
@@ -267,16 +268,17 @@ void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pa
         const std::int32_t id = stack.back();
         stack.pop_back();
         const TreeNode& node = nodes[id];
-        if (!node.box.Overlaps(box))
-            continue;
-        if (!node.IsLeaf())
+        if (node.IsLeaf())
         {
-            stack.push_back(node.child1);
-            stack.push_back(node.child2);
+            if (id != proxyId)
+                pairs.push_back(id < proxyId ? ColliderPair{node.collider, self}
+                                             : ColliderPair{self, node.collider});
+            continue;
         }
-        else if (id != proxyId)
-            pairs.push_back(id < proxyId ? ColliderPair{node.collider, self}
-                                         : ColliderPair{self, node.collider});
+        if (nodes[node.child1].box.Overlaps(box))
+            stack.push_back(node.child1);
+        if (nodes[node.child2].box.Overlaps(box))
+            stack.push_back(node.child2);
     }
 }
 

@@ -11,6 +11,8 @@
 
 class Collider;
 
+// One entry of the tree's node pool: a leaf standing for a collider, an internal node with two
+// children, or a free node in the free list. Owned and changed by its tree only.
 struct TreeNode
 {
     AABB box;                     ///< for a leaf, the fattened box of its collider
@@ -24,7 +26,8 @@ struct TreeNode
     bool IsLeaf() const { return child2 == -1; }
 };
 
-/// Two overlapping colliders; first has the smaller proxy id.
+// Two colliders whose boxes overlap, as the broad phase hands them to the narrow phase; first has
+// the smaller proxy id. Plain data, rebuilt every step.
 struct ColliderPair
 {
     Collider* first;
