@@ -103,13 +103,15 @@ std::int32_t DynamicTree::CreateProxy(const AABB& box, Collider* collider)
 
 void DynamicTree::DestroyProxy(std::int32_t proxyId)
 {
+    if (!IsProxy(proxyId))
+        return;
     RemoveLeaf(proxyId);
     FreeNode(proxyId);
 }
 
 bool DynamicTree::MoveProxy(std::int32_t proxyId, const AABB& box)
 {
-    if (nodes[proxyId].box.Contains(box))
+    if (!IsProxy(proxyId) || nodes[proxyId].box.Contains(box))
         return false;
     RemoveLeaf(proxyId);
     nodes[proxyId].box = Fattened(box);
@@ -256,7 +258,7 @@ std::int32_t DynamicTree::Balance(std::int32_t iA)
 
 void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs)
 {
-    if (root == -1 || !nodes[root].box.Overlaps(nodes[proxyId].box))
+    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
         return;
     const AABB box = nodes[proxyId].box;
     Collider* const self = nodes[proxyId].collider;

@@ -58,6 +58,8 @@ public:
     void DebugDraw() const;
 
     bool Empty() const { return root == -1; }
+    /// True when id names a leaf in use; other ids are ignored by the proxy operations.
+    bool IsProxy(std::int32_t id) const { return id >= 0 && id < capacity && nodes[id].height == 0; }
     const TreeNode& Node(std::int32_t id) const { return nodes[id]; }
     std::int32_t Root() const { return root; }
     std::int32_t NodeCount() const { return nodeCount; }

@@ -140,6 +140,25 @@ TEST(DynamicTree, FatBoxAbsorbsSmallMoves)
     EXPECT_TRUE(Near(tree.Node(id).box.center, {0.2f, 0, 0}));
 }
 
+TEST(DynamicTree, IdsThatNameNoLeafAreIgnored)
+{
+    DynamicTree tree;
+    Collider a(false), b(false);
+    const std::int32_t first = tree.CreateProxy(Box({0, 0, 0}, glm::vec3(1)), &a);
+    const std::int32_t second = tree.CreateProxy(Box({1, 0, 0}, glm::vec3(1)), &b);
+    const std::int32_t parent = tree.Root();
+    tree.DestroyProxy(first);
+    std::vector<ColliderPair> pairs;
+    for (std::int32_t id : {-1, first, parent, 100, 5000})
+    {
+        tree.DestroyProxy(id);
+        EXPECT_FALSE(tree.MoveProxy(id, Box({50, 0, 0}, glm::vec3(1)))) << id;
+        tree.QueryPairs(id, pairs);
+    }
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_EQ(CheckTree(tree), (std::map<std::int32_t, Collider*>{{second, &b}}));
+}
+
 TEST(DynamicTree, EmptyTreeAnswersNothing)
 {
     DynamicTree tree;
