@@ -333,18 +333,19 @@ void DynamicTree::DebugDraw() const
     if (!drawer || root == -1)
         return;
     const glm::vec3 internalColour(0.5f, 1.0f, 0.5f), leafColour(1.0f);
-    // Pre-order, child1 before child2; the drawer's arrays may grow, the tree does not change.
-    std::vector<std::int32_t> pending{root};
-    while (!pending.empty())
+    // Pre-order, child1 before child2.
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty())
     {
-        const std::int32_t id = pending.back();
-        pending.pop_back();
+        const std::int32_t id = stack.back();
+        stack.pop_back();
         const TreeNode& node = nodes[id];
         drawer->AddBox(node.box, node.IsLeaf() ? leafColour : internalColour);
         if (!node.IsLeaf())
         {
-            pending.push_back(node.child2);
-            pending.push_back(node.child1);
+            stack.push_back(node.child2);
+            stack.push_back(node.child1);
         }
     }
 }

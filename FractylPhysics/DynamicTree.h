@@ -79,5 +79,7 @@ private:
     std::int32_t capacity = 0;
     std::int32_t freeList = -1;
     std::vector<TreeNode> nodes;
-    std::vector<std::int32_t> stack; ///< kept between queries, grows when a query needs more
+    /// Traversal stack kept between queries and drawing, so they allocate nothing once it is large
+    /// enough; grows when a traversal needs more.
+    mutable std::vector<std::int32_t> stack;
 };
