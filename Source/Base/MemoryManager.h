@@ -1,7 +1,9 @@
 #pragma once
-// Memory helpers: the stack allocator behind behaviour-tree nodes and blackboard scratch memory.
+// Memory helpers: the page pool behind components and entities, and the stack allocator behind
+// behaviour-tree nodes and blackboard scratch memory.
 
 #include "BaseAPI.h"
+#include "ComponentPool.h"
 
 #include <cstddef>
 #include <vector>

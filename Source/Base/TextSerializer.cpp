@@ -257,7 +257,8 @@ bool IsPlainWord(const std::string& word, char separator)
 {
     if (word.empty() || IsBlank(word.front()) || IsBlank(word.back()))
         return false;
-    return word.find_first_of(std::string("{}") + separator) == std::string::npos;
+    return std::none_of(word.begin(), word.end(),
+                        [&](char c) { return c == '{' || c == '}' || c == separator; });
 }
 
 std::string Wrap(const std::string& word)
@@ -644,11 +645,13 @@ void TextSerializer::Set(int block, const std::string& key, std::string value)
 
 void TextSerializer::ReportBadValue(int block, const Entry& entry, const char* kind) const
 {
-    std::string where = m_path;
+    // Built by appending: g++ 12 warns falsely about "text" + std::to_string(...).
+    std::string text = m_path;
     if (entry.line > 0)
-        where += ":" + std::to_string(entry.line);
-    Base::ReportProblem(where + ": [" + m_blocks[block].name + "] " + entry.key + " = '" + entry.value +
-                        "' is not " + kind + "; the default is used");
+        text.append(":").append(std::to_string(entry.line));
+    text.append(": [").append(m_blocks[block].name).append("] ").append(entry.key);
+    text.append(" = '").append(entry.value).append("' is not ").append(kind).append("; the default is used");
+    Base::ReportProblem(text);
 }
 
 std::string TextSerializer::GetString(int block, const std::string& key, const std::string& def) const

@@ -1,6 +1,7 @@
 #pragma once
 // A named stopwatch over the millisecond clock. Every live timer is listed, in creation order,
-// for the timing report at exit.
+// for the timing report at exit. One thread at a time starts and ends a timer (a routine's
+// timer runs on the thread that updates it); creation and destruction are serialised.
 
 #include "BaseAPI.h"
 

@@ -211,7 +211,10 @@ TEST_F(TextSerializerTest, UnreadableNumbersGiveTheDefault)
     TextSerializer file;
     ASSERT_TRUE(file.OpenFile("n.txt"));
     EXPECT_EQ(file.GetInt(0, "word", 9), 9);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(file.GetInt(0, "tail", 9), 9);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "n.txt:3: [N] tail = '12abc' is not an integer; the default is used\n");
     EXPECT_EQ(file.GetInt(0, "huge", 9), 9);
     EXPECT_EQ(file.GetFloat(0, "word", 2.0f), 2.0f);
     EXPECT_EQ(file.GetFloat(0, "big", 2.0f), 2.0f);
@@ -335,7 +338,7 @@ TEST(JoinSplit, EveryWordListRoundTrips)
                                       {"a", "{,}"}, {"\t", "\n"},
                                       {",", ",,"},  {"{a,b},{c}"},
                                       {"x}y{z"},    {"\\\\}", "{\\"},
-                                      {"q\"uote"}};
+                                      {"q\"uote"},  {"a\\", "b"}};
     for (const Words& words : cases)
     {
         std::string text;
