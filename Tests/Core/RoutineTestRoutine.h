@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Platform.h"
 #include "Routine.h"
 #include "RoutineManager.h"
+#include "TestSupport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,15 +92,7 @@ private:
     std::string m_name;
     const char* m_library;
 };
-} // namespace Testing
 
-#include "Platform.h"
-#include "TestSupport.h"
-
-#include <memory>
-
-namespace Testing
-{
 /// A fresh manager in a scratch folder (where "Log_Core.txt" goes) with a clock that stands
 /// still, so timer figures in the log are 0. Owns the routines and outlives the manager with them.
 class RoutineTest : public CheckedTest
