@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <gtest/gtest.h>
 
 namespace
@@ -314,12 +313,5 @@ TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(BAD_DESIGN_CASES),
-                         [](const ::testing::TestParamInfo<BadDesignCase>& info)
-                         {
-                             std::string name = info.param.what;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+                         Testing::CaseName<BadDesignCase>);
 } // namespace
