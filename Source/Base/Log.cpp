@@ -62,6 +62,8 @@ Log::~Log()
 void Log::Write(const char* format, ...)
 {
     // Most lines fit the stack buffer; longer ones are formatted a second time into a string.
+    if (!format)
+        return;
     char buffer[1024];
     va_list args;
     va_start(args, format);

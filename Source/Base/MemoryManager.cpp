@@ -3,6 +3,7 @@
 #include "AssertHandler.h"
 
 #include <new>
+#include <string>
 
 namespace MemoryManager
 {
@@ -28,7 +29,11 @@ StackAllocator::~StackAllocator()
 
 std::byte* StackAllocator::NewPage(std::size_t size)
 {
-    return static_cast<std::byte*>(::operator new(size, std::align_val_t(ALIGNMENT)));
+    // No exception leaves Base: a failed allocation is reported and Pop gives null.
+    auto* memory = static_cast<std::byte*>(::operator new(size, std::align_val_t(ALIGNMENT), std::nothrow));
+    if (!memory)
+        Base::ReportProblem("StackAllocator: out of memory for a page of " + std::to_string(size) + " bytes");
+    return memory;
 }
 
 void* StackAllocator::Pop(unsigned size)
@@ -37,8 +42,10 @@ void* StackAllocator::Pop(unsigned size)
     const std::size_t needed = RoundUp(size == 0 ? 1 : size);
     if (needed > m_pageSize)
     {
-        m_largePages.push_back({NewPage(needed), needed});
-        return m_largePages.back().memory;
+        std::byte* memory = NewPage(needed);
+        if (memory)
+            m_largePages.push_back({memory, needed});
+        return memory;
     }
 
     // Move to the next page (kept from before a Clear, or new) when this one is full.
@@ -47,7 +54,17 @@ void* StackAllocator::Pop(unsigned size)
         if (!m_pages.empty())
             ++m_current;
         if (m_current == m_pages.size())
-            m_pages.push_back({NewPage(m_pageSize), m_pageSize});
+        {
+            std::byte* memory = NewPage(m_pageSize);
+            if (!memory)
+            {
+                // Stay on the full page; a later Pop tries again.
+                m_current -= m_current > 0 ? 1 : 0;
+                m_used = m_pageSize;
+                return nullptr;
+            }
+            m_pages.push_back({memory, m_pageSize});
+        }
         m_used = 0;
     }
     std::byte* block = m_pages[m_current].memory + m_used;

@@ -635,6 +635,7 @@ void TextSerializer::Set(int block, const std::string& key, std::string value)
         if (entry.key == key)
         {
             entry.value = std::move(value);
+            entry.line = 0;
             return;
         }
     }

@@ -40,7 +40,8 @@ public:
     int GetBlockCount() const;
     /// Name of block id (0 to count - 1, file order); empty for an id out of range.
     std::string GetBlockName(int id) const;
-    /// Id of the block of that name; -1 when absent and create is false.
+    /// Id of the (first) block of that name; -1 when absent and create is false. A file may hold
+    /// two blocks of one name; both are kept, in file order.
     int GetBlockId(const std::string& name, bool create);
 
     std::string GetString(int block, const std::string& key, const std::string& def) const;

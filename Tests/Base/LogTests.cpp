@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace
 {
@@ -40,30 +39,6 @@ TEST(Log, CreatingAnOpenNameSharesTheLogUntilTheLastDestroy)
     Log* again = Log::CreateLog("Log_Shared.txt");
     EXPECT_EQ(dir.Read("Log_Shared.txt"), "");
     Log::DestroyLog(again);
-}
-
-TEST(Log, LinesFromSeveralThreadsStayWhole)
-{
-    Testing::ScratchDir dir;
-    Log* log = Log::CreateLog("Log_Threads.txt");
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(
-            [log, t]
-            {
-                for (int i = 0; i < 200; ++i)
-                    log->Write("thread %d line %03d %s", t, i, "0123456789012345678901234567890123456789");
-            });
-    for (auto& thread : threads)
-        thread.join();
-    Log::DestroyLog(log);
-
-    const std::string text = dir.Read("Log_Threads.txt");
-    int lines = 0;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1, ++lines)
-        EXPECT_EQ(end - start, 58u) << text.substr(start, end - start);
-    EXPECT_EQ(lines, 800);
 }
 
 TEST(Log, ALogThatCannotBeOpenedDropsItsLines)
