@@ -103,13 +103,15 @@ std::int32_t DynamicTree::CreateProxy(const AABB& box, Collider* collider)
 
 void DynamicTree::DestroyProxy(std::int32_t proxyId)
 {
+    if (!IsProxy(proxyId))
+        return;
     RemoveLeaf(proxyId);
     FreeNode(proxyId);
 }
 
 bool DynamicTree::MoveProxy(std::int32_t proxyId, const AABB& box)
 {
-    if (nodes[proxyId].box.Contains(box))
+    if (!IsProxy(proxyId) || nodes[proxyId].box.Contains(box))
         return false;
     RemoveLeaf(proxyId);
     nodes[proxyId].box = Fattened(box);
@@ -256,10 +258,11 @@ std::int32_t DynamicTree::Balance(std::int32_t iA)
 
 void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs)
 {
-    if (root == -1)
+    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
         return;
     const AABB box = nodes[proxyId].box;
     Collider* const self = nodes[proxyId].collider;
+    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
     stack.clear();
     stack.push_back(root);
     while (!stack.empty())
@@ -267,16 +270,17 @@ void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pa
         const std::int32_t id = stack.back();
         stack.pop_back();
         const TreeNode& node = nodes[id];
-        if (!node.box.Overlaps(box))
-            continue;
-        if (!node.IsLeaf())
+        if (node.IsLeaf())
         {
-            stack.push_back(node.child1);
-            stack.push_back(node.child2);
+            if (id != proxyId)
+                pairs.push_back(id < proxyId ? ColliderPair{node.collider, self}
+                                             : ColliderPair{self, node.collider});
+            continue;
         }
-        else if (id != proxyId)
-            pairs.push_back(id < proxyId ? ColliderPair{node.collider, self}
-                                         : ColliderPair{self, node.collider});
+        if (nodes[node.child1].box.Overlaps(box))
+            stack.push_back(node.child1);
+        if (nodes[node.child2].box.Overlaps(box))
+            stack.push_back(node.child2);
     }
 }
 
@@ -329,18 +333,19 @@ void DynamicTree::DebugDraw() const
     if (!drawer || root == -1)
         return;
     const glm::vec3 internalColour(0.5f, 1.0f, 0.5f), leafColour(1.0f);
-    // Pre-order, child1 before child2; the drawer's arrays may grow, the tree does not change.
-    std::vector<std::int32_t> pending{root};
-    while (!pending.empty())
+    // Pre-order, child1 before child2.
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty())
     {
-        const std::int32_t id = pending.back();
-        pending.pop_back();
+        const std::int32_t id = stack.back();
+        stack.pop_back();
         const TreeNode& node = nodes[id];
         drawer->AddBox(node.box, node.IsLeaf() ? leafColour : internalColour);
         if (!node.IsLeaf())
         {
-            pending.push_back(node.child2);
-            pending.push_back(node.child1);
+            stack.push_back(node.child2);
+            stack.push_back(node.child1);
         }
     }
 }

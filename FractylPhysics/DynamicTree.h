@@ -11,6 +11,8 @@
 
 class Collider;
 
+// One entry of the tree's node pool: a leaf standing for a collider, an internal node with two
+// children, or a free node in the free list. Owned and changed by its tree only.
 struct TreeNode
 {
     AABB box;                     ///< for a leaf, the fattened box of its collider
@@ -24,7 +26,8 @@ struct TreeNode
     bool IsLeaf() const { return child2 == -1; }
 };
 
-/// Two overlapping colliders; first has the smaller proxy id.
+// Two colliders whose boxes overlap, as the broad phase hands them to the narrow phase; first has
+// the smaller proxy id. Plain data, rebuilt every step.
 struct ColliderPair
 {
     Collider* first;
@@ -55,6 +58,8 @@ public:
     void DebugDraw() const;
 
     bool Empty() const { return root == -1; }
+    /// True when id names a leaf in use; other ids are ignored by the proxy operations.
+    bool IsProxy(std::int32_t id) const { return id >= 0 && id < capacity && nodes[id].height == 0; }
     const TreeNode& Node(std::int32_t id) const { return nodes[id]; }
     std::int32_t Root() const { return root; }
     std::int32_t NodeCount() const { return nodeCount; }
@@ -74,5 +79,7 @@ private:
     std::int32_t capacity = 0;
     std::int32_t freeList = -1;
     std::vector<TreeNode> nodes;
-    std::vector<std::int32_t> stack; ///< kept between queries, grows when a query needs more
+    /// Traversal stack kept between queries and drawing, so they allocate nothing once it is large
+    /// enough; grows when a traversal needs more.
+    mutable std::vector<std::int32_t> stack;
 };

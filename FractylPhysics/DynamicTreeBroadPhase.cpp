@@ -29,7 +29,8 @@ void DynamicTreeBroadPhase::Update(float)
 {
     for (Collider* collider : m_colliders)
     {
-        if (collider->isStatic)
+        // A shape taken away after joining leaves the collider where it was.
+        if (collider->isStatic || !collider->shape)
             continue;
         collider->aabb = collider->shape->ComputeAABB(collider);
         m_tree.MoveProxy(collider->proxyId, collider->aabb);

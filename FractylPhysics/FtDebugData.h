@@ -4,12 +4,14 @@
 
 #include <glm/vec3.hpp>
 
+/// A coloured point.
 struct FtDebugPoint
 {
     glm::vec3 position;
     glm::vec3 colour; ///< red, green, blue, each 0 to 1
 };
 
+/// A coloured line.
 struct FtDebugLine
 {
     glm::vec3 from;
@@ -17,6 +19,7 @@ struct FtDebugLine
     glm::vec3 colour; ///< red, green, blue, each 0 to 1
 };
 
+/// Both arrays of the latest update, returned by value.
 struct IFtDebugData
 {
     const FtDebugPoint* points = nullptr; ///< null when there are none

@@ -6,6 +6,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
+
 class IFtBody;
 
 enum FtJointType : int
@@ -25,6 +27,11 @@ struct FtJointDesc
     glm::vec3 b{0.0f}; ///< anchor on body B
     float distance = 0.0f;
 };
+
+static_assert(offsetof(FtJointDesc, bodyB) == sizeof(void*));
+static_assert(offsetof(FtJointDesc, a) == 2 * sizeof(void*));
+static_assert(offsetof(FtJointDesc, b) == 2 * sizeof(void*) + 12);
+static_assert(offsetof(FtJointDesc, distance) == 2 * sizeof(void*) + 24);
 
 class FT_API IFtPhysics
 {

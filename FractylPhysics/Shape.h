@@ -51,7 +51,8 @@ protected:
     static glm::vec3 FarthestVertex(const glm::vec3* vertices, int count, const glm::vec3& direction);
 };
 
-/// Shapes with a radius as their first parameter; the sphere test reads it from either.
+// Shapes whose first parameter is a radius (sphere and cylinder): the sphere test reads it from
+// either, as both carry the sphere's type id. Shared and immutable.
 class ShapeRound : public Shape
 {
 public:

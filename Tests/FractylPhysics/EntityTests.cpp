@@ -132,6 +132,13 @@ TEST_F(EntityTest, ColliderWithoutShapeJoinsTheListButNotTheTree)
     EXPECT_EQ(World()->colliders.count, 1);
     DestroyFractylEntity(entity);
     EXPECT_EQ(World()->colliders.count, 0);
+
+    // A shape taken away after joining the tree leaves the collider's box where it was.
+    IFtEntity* box = MakeEntity("box", glm::vec3(1.0f), {0, 0, 0});
+    Shape(box)->SetShape("no such shape");
+    World()->broadPhase.Update(0.0f);
+    EXPECT_TRUE(World()->broadPhase.ComputePairs().empty());
+    EXPECT_TRUE(Near(Shape(box)->aabb.halfExtents, glm::vec3(1.0f)));
 }
 
 TEST_F(EntityTest, FinalizeTwiceAddsNothingTwice)
