@@ -18,7 +18,8 @@ enum FtJointType : int
     e_revoluteJoint = 4,
 };
 
-/// What CreateJoint needs to tie two bodies together.
+// What CreateJoint needs to tie two bodies together. Plain data, filled by the caller and copied
+// by the joint it creates.
 struct FtJointDesc
 {
     IFtBody* bodyA = nullptr;

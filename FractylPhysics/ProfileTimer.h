@@ -34,7 +34,8 @@ private:
     static std::vector<ProfileTimer*>& List();
 };
 
-/// Starts a timer for the rest of the scope.
+// Starts a timer for the rest of the scope, so every path out of a phase ends its measurement.
+// Same threading rule as the timer it runs.
 class ScopedTimer
 {
 public:
