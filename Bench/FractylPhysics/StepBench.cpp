@@ -1,8 +1,9 @@
-// Whole world steps: 1,000 boxes of half size 0.5 dropped from a loose grid onto a static ground
-// box until they rest in a pile, in this library and in Bullet's btDiscreteDynamicsWorld, with the
+// Whole world steps: 1,000 boxes of half size 0.5 falling from a loose grid into a pile on a static ground
+// box for six seconds, in this library and in Bullet's btDiscreteDynamicsWorld, with the
 // same boxes, 1/120 s steps and ten solver iterations. Every iteration is one step; the counters
 // report the penetration of the pile's contacts after the last step and the largest body speed
-// left (how far the pile is from rest).
+// left (how far the pile is from rest); Bullet's run also reports the ratio of the two times
+// per step (FractylPhysics / Bullet).
 
 #include "ConstraintSolver.h"
 #include "FractylPhysics.h"
@@ -13,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -189,21 +191,31 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> m_bodies;
 };
 
-template <class Scene> void PileStep(benchmark::State& state)
+/// Milliseconds per step of the latest run of the library's pile, for Bullet's run to compare with.
+double s_fractylMilliseconds = 0.0;
+
+template <class Scene> double PileStep(benchmark::State& state)
 {
     Scene scene;
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         scene.Step();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
     Report(state, scene.Measure());
+    const double perStep = elapsed.count() / static_cast<double>(state.iterations());
+    state.counters["ms_step"] = perStep;
+    return perStep;
 }
 
 void FractylPile(benchmark::State& state)
 {
-    PileStep<FractylScene>(state);
+    s_fractylMilliseconds = PileStep<FractylScene>(state);
 }
 void BulletPile(benchmark::State& state)
 {
-    PileStep<BulletScene>(state);
+    const double perStep = PileStep<BulletScene>(state);
+    if (s_fractylMilliseconds > 0.0)
+        state.counters["ratio"] = s_fractylMilliseconds / perStep;
 }
 } // namespace
 
