@@ -213,6 +213,16 @@ vec3 GJKTest::FaceNormal(const PolytopeFace& face) const
     return glm::normalize(cross(m_vertices[face.indices[1]].w - x0, m_vertices[face.indices[2]].w - x0));
 }
 
+void GJKTest::AddFace(const PolytopeFace& face)
+{
+    // A face whose projection of the origin falls outside it still bounds the polytope; leaving
+    // it out opens a hole that later horizons cannot close, and the expansion then ends on a
+    // face far from the true boundary (a wrong normal with a large depth). Its distance is that
+    // of its plane, which never undercuts the nearest face's.
+    if (!face.degenerate)
+        m_faces.push_back(face);
+}
+
 void GJKTest::ToggleEdge(int32_t from, int32_t to)
 {
     for (auto it = m_edges.begin(); it != m_edges.end(); ++it)
@@ -250,11 +260,7 @@ bool GJKTest::Expand(ContactPoint& point)
         EvaluateFace(kOutward[winding][0][0], kOutward[winding][0][1], kOutward[winding][0][2]);
     best.closest = vec3(0.0f);
     for (const auto& f : kOutward[winding])
-    {
-        const PolytopeFace face = EvaluateFace(f[0], f[1], f[2]);
-        if (face.inside && !face.degenerate)
-            m_faces.push_back(face);
-    }
+        AddFace(EvaluateFace(f[0], f[1], f[2]));
 
     float bound = FLT_MAX;
     bool taken = false;
@@ -317,11 +323,7 @@ bool GJKTest::Expand(ContactPoint& point)
         const auto index = static_cast<int32_t>(m_vertices.size());
         m_vertices.push_back(w);
         for (const auto& [from, to] : m_edges)
-        {
-            const PolytopeFace face = EvaluateFace(from, to, index);
-            if (face.inside && !face.degenerate)
-                m_faces.push_back(face);
-        }
+            AddFace(EvaluateFace(from, to, index));
         m_edges.clear();
     }
 

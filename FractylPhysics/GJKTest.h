@@ -60,6 +60,7 @@ private:
     PolytopeFace EvaluateFace(int32_t i0, int32_t i1, int32_t i2) const;
     /// Unit normal of a face of the list (never degenerate), pointing away from the origin.
     glm::vec3 FaceNormal(const PolytopeFace& face) const;
+    void AddFace(const PolytopeFace& face);
     void ToggleEdge(int32_t from, int32_t to);
     void ToggleFaceEdges(const PolytopeFace& face);
 

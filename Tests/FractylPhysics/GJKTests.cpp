@@ -3,14 +3,27 @@
 #include "ContactPoint.h"
 #include "GJKTest.h"
 
+#include <cfloat>
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace
 {
 struct Box
 {
     glm::vec3 center;
+    glm::vec3 half;
+};
+/// A box turned by a rotation matrix.
+struct TurnedBox
+{
+    glm::vec3 center;
+    glm::mat3 rotation;
     glm::vec3 half;
 };
 struct Ball
@@ -30,6 +43,42 @@ glm::vec3 BoxSupport(const void* object, const glm::vec3& d)
     return b.center + b.half * glm::vec3(Sign(d.x), Sign(d.y), Sign(d.z));
 }
 
+glm::vec3 TurnedBoxSupport(const void* object, const glm::vec3& d)
+{
+    const TurnedBox& b = *static_cast<const TurnedBox*>(object);
+    const glm::vec3 l = glm::transpose(b.rotation) * d;
+    return b.center + b.rotation * (b.half * glm::vec3(Sign(l.x), Sign(l.y), Sign(l.z)));
+}
+
+/// The smallest overlap of two boxes over the fifteen separating axes; negative when apart.
+float SeparatingAxisDepth(const TurnedBox& a, const TurnedBox& b)
+{
+    auto reach = [](const TurnedBox& box, const glm::vec3& axis)
+    {
+        float r = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            r += box.half[k] * std::fabs(glm::dot(box.rotation[k], axis));
+        return r;
+    };
+    std::vector<glm::vec3> axes;
+    for (int k = 0; k < 3; ++k)
+    {
+        axes.push_back(a.rotation[k]);
+        axes.push_back(b.rotation[k]);
+        for (int m = 0; m < 3; ++m)
+        {
+            const glm::vec3 c = glm::cross(a.rotation[k], b.rotation[m]);
+            if (glm::length(c) > 1e-4f)
+                axes.push_back(glm::normalize(c));
+        }
+    }
+    float depth = FLT_MAX;
+    for (const glm::vec3& axis : axes)
+        depth =
+            std::min(depth, reach(a, axis) + reach(b, axis) - std::fabs(glm::dot(b.center - a.center, axis)));
+    return depth;
+}
+
 glm::vec3 BallSupport(const void* object, const glm::vec3& d)
 {
     const Ball& b = *static_cast<const Ball*>(object);
@@ -40,6 +89,10 @@ glm::vec3 BallSupport(const void* object, const glm::vec3& d)
 SupportSource Of(const Box& b)
 {
     return {&BoxSupport, &b};
+}
+SupportSource Of(const TurnedBox& b)
+{
+    return {&TurnedBoxSupport, &b};
 }
 SupportSource Of(const Ball& b)
 {
@@ -151,7 +204,7 @@ TEST(EPA, FindsTheNormalAndDepthOfOverlaps)
     }
 }
 
-TEST(EPA, SphereAgainstBox)
+TEST(EPA, SphereAgainstBoxAndSphere)
 {
     GJKTest gjk;
     const Box box{{0, 0, 0}, {1, 1, 1}};
@@ -161,6 +214,14 @@ TEST(EPA, SphereAgainstBox)
     ASSERT_TRUE(gjk.Expand(point));
     ExpectVec({0, 0, 1}, point.normal, 2e-3f);
     EXPECT_NEAR(0.3f, point.depth, 2e-3f);
+
+    // Two curved shapes: the expansion closes in on the sphere of their difference.
+    const Ball a{{0, 0, 0}, 1.0f};
+    const Ball b{{1.2f, 0.9f, 0}, 1.0f};
+    ASSERT_TRUE(gjk.Enclose(Of(a), Of(b)));
+    ASSERT_TRUE(gjk.Expand(point));
+    ExpectVec({0.8f, 0.6f, 0}, point.normal, 5e-3f);
+    EXPECT_NEAR(0.5f, point.depth, 1e-3f);
 }
 
 TEST(EPA, RepeatedTestsReuseTheirStateCleanly)
@@ -181,4 +242,33 @@ TEST(EPA, RepeatedTestsReuseTheirStateCleanly)
     EXPECT_EQ(first.depth, again.depth);
     ExpectVec({0, 0, -1}, other.normal, 1e-3f);
     EXPECT_NEAR(0.3f, other.depth, 1e-3f);
+}
+
+TEST(EPA, DepthOfTurnedBoxesIsTheSmallestSeparatingAxisOverlap)
+{
+    // Random poses, shallow and deep: the expansion must end on the boundary face nearest the
+    // origin, never on a face farther in (a wrong normal with too large a depth).
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto turn = [&] {
+        return glm::mat3_cast(
+            glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random))));
+    };
+    GJKTest gjk;
+    int overlapping = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const TurnedBox a{{0, 0, 0}, turn(), {0.5f, 0.5f, 0.5f}};
+        const TurnedBox b{{unit(random), unit(random), unit(random)}, turn(), {0.5f, 0.7f, 0.3f}};
+        const float expected = SeparatingAxisDepth(a, b);
+        if (expected < 1e-3f)
+            continue;
+        ++overlapping;
+        ASSERT_TRUE(gjk.Enclose(Of(a), Of(b))) << i;
+        ContactPoint point;
+        ASSERT_TRUE(gjk.Expand(point)) << i;
+        ASSERT_NEAR(expected, point.depth, 2e-3f) << i;
+        EXPECT_NEAR(-point.depth, glm::dot(point.pointB - point.pointA, point.normal), 2e-3f) << i;
+    }
+    EXPECT_GT(overlapping, 1000);
 }
