@@ -202,7 +202,10 @@ PolytopeFace GJKTest::EvaluateFace(int32_t i0, int32_t i1, int32_t i2) const
     face.inside = true;
     for (float l : face.barycentric)
         face.inside = face.inside && l >= 0.0f && l <= 1.0f;
-    face.closest = face.barycentric[0] * x0 + face.barycentric[1] * x1 + face.barycentric[2] * x2;
+    // The projection from the plane: the weighted sum of the vertices is the same point, but on
+    // long, flat faces (a wide ground box) its sum cancels so badly that the direction of the
+    // closest point tilts far enough to send the expansion the wrong way.
+    face.closest = normal * (dot(normal, x0) / d);
     face.distance = glm::length(face.closest);
     return face;
 }
@@ -271,6 +274,10 @@ bool GJKTest::Expand(ContactPoint& point)
         for (auto it = m_faces.begin() + 1; it != m_faces.end(); ++it)
             if (it->distance < nearest->distance)
                 nearest = it;
+        // The nearest distance never shrinks while the polytope stays convex; when rounding has
+        // broken it, the face before is the better answer.
+        if (taken && nearest->distance < best.distance * 0.999f)
+            break;
         best = *nearest;
         taken = true;
         m_faces.erase(nearest);

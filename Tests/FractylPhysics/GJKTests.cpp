@@ -272,3 +272,31 @@ TEST(EPA, DepthOfTurnedBoxesIsTheSmallestSeparatingAxisOverlap)
     }
     EXPECT_GT(overlapping, 1000);
 }
+
+TEST(EPA, TurnedBoxesOnAWideGroundGetTheGroundNormal)
+{
+    // A 60 x 60 ground makes the difference long and flat; the expansion must still end on its
+    // top face, at the depth of the lowest corner.
+    const TurnedBox ground{{0, 0, -1}, glm::mat3(1.0f), {30, 30, 1}};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    GJKTest gjk;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const glm::mat3 turn =
+            glm::mat3_cast(glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random))));
+        TurnedBox box{{25 * unit(random), 25 * unit(random), 0}, turn, {0.5f, 0.5f, 0.5f}};
+        float lowest = FLT_MAX;
+        for (int k = 0; k < 8; ++k)
+            lowest = std::min(
+                lowest, (turn * (box.half * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1))).z);
+        const float depth = 0.002f + 0.05f * (unit(random) + 1.0f);
+        box.center.z = -lowest - depth;
+        ASSERT_TRUE(gjk.Enclose(Of(ground), Of(box))) << i;
+        ContactPoint point;
+        ASSERT_TRUE(gjk.Expand(point)) << i;
+        ASSERT_NEAR(depth, point.depth, 1e-3f) << i;
+        ASSERT_GT(point.normal.z, 0.999f) << i;
+        ASSERT_NEAR(0.0f, point.pointA.z, 1e-3f) << i;
+    }
+}
