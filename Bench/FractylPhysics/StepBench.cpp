@@ -1,9 +1,9 @@
-// Whole world steps: 1,000 boxes of half size 0.5 falling from a loose grid into a pile on a static ground
-// box for six seconds, in this library and in Bullet's btDiscreteDynamicsWorld, with the
-// same boxes, 1/120 s steps and ten solver iterations. Every iteration is one step; the counters
-// report the penetration of the pile's contacts after the last step and the largest body speed
-// left (how far the pile is from rest); Bullet's run also reports the ratio of the two times
-// per step (FractylPhysics / Bullet).
+// Whole world steps: 1,000 turned boxes of half size 0.5 falling from a loose grid into a heap
+// on a static ground box for ten seconds, in this library and in Bullet's
+// btDiscreteDynamicsWorld, with the same boxes, 1/120 s steps and ten solver iterations. Every
+// iteration is one step; the counters report the penetration of the heap's contacts after the
+// last step and how many boxes on the ground still move (how far the heap is from rest);
+// Bullet's run also reports the ratio of the two times per step (FractylPhysics / Bullet).
 
 #include "ConstraintSolver.h"
 #include "FractylPhysics.h"
@@ -12,28 +12,39 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
 {
 constexpr int kBoxes = 1000;
 constexpr float kStep = 1.0f / 120.0f;
-constexpr int kStepsToRest = 720; ///< six seconds: the pile has fallen and settled
+constexpr int kStepsToRest = 1200; ///< ten seconds: the heap has fallen and nearly settled
 constexpr float kFriction = 0.5f;
 
-/// Where box i starts: a 10 x 10 grid of columns ten high, each layer shifted a little so the
-/// columns topple into a pile.
+/// Where box i starts: ten layers of a 10 x 10 grid, 1.8 apart, so no two boxes overlap in any
+/// turn.
 glm::vec3 Start(int i)
 {
     const int x = i % 10, y = (i / 10) % 10, z = i / 100;
-    const float shift = 0.15f * static_cast<float>(z % 3) - 0.15f;
-    return {x * 1.2f - 5.4f + shift, y * 1.2f - 5.4f - shift, 0.6f + z * 1.3f};
+    return {x * 1.8f - 8.1f, y * 1.8f - 8.1f, 1.0f + z * 1.8f};
+}
+
+/// How box i starts turned: the same seeded random rotation for both engines, so the boxes land
+/// on edges and corners and tumble into a heap.
+glm::quat Turn(int i)
+{
+    std::mt19937 random(1000 + i);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const float x = unit(random), y = unit(random), z = unit(random), w = unit(random);
+    return glm::normalize(glm::quat(w, x, y, z));
 }
 
 struct Penetration
@@ -49,7 +60,13 @@ struct Penetration
     }
     double sum = 0.0;
     int count = 0;
-    double fastest = 0.0; ///< largest body speed: near zero once the pile rests
+    int moving = 0; ///< boxes still on the ground and faster than 0.1: none once the heap rests
+    /// Counts a box unless it has fallen off the ground.
+    void Body(const glm::vec3& position, float speed)
+    {
+        if (position.z > -0.5f && speed > 0.1f)
+            ++moving;
+    }
 };
 
 void Report(benchmark::State& state, const Penetration& p)
@@ -57,7 +74,7 @@ void Report(benchmark::State& state, const Penetration& p)
     state.counters["pen_mean"] = p.mean;
     state.counters["pen_max"] = p.max;
     state.counters["points"] = p.count;
-    state.counters["v_max"] = p.fastest;
+    state.counters["moving"] = p.moving;
 }
 
 /// The library's world with the pile built through the exported functions.
@@ -80,9 +97,9 @@ public:
         m_world->SetLogFile((m_dir / "FtPhys.txt").string().c_str());
         m_world->Init();
         m_world->LoadResources(resources.c_str());
-        Add({30, 30, 1}, {0, 0, -1}, true);
+        Add({30, 30, 1}, {0, 0, -1}, glm::quat(1, 0, 0, 0), true);
         for (int i = 0; i < kBoxes; ++i)
-            Add({0.5f, 0.5f, 0.5f}, Start(i), false);
+            Add({0.5f, 0.5f, 0.5f}, Start(i), Turn(i), false);
     }
     ~FractylScene()
     {
@@ -101,12 +118,12 @@ public:
                 for (const ContactPoint& point : static_cast<const RigidBodyContact*>(c)->Manifold())
                     p.Add(std::max(point.depth, 0.0f));
         for (const RigidBody* b = static_cast<FtPhysics*>(m_world)->bodies.first; b; b = b->next)
-            p.fastest = std::max(p.fastest, static_cast<double>(glm::length(b->linearVelocity)));
+            p.Body(b->position, glm::length(b->linearVelocity));
         return p;
     }
 
 private:
-    void Add(const glm::vec3& scale, const glm::vec3& position, bool isStatic)
+    void Add(const glm::vec3& scale, const glm::vec3& position, const glm::quat& turn, bool isStatic)
     {
         IFtEntity* entity = CreateFractylEntity();
         IFtCollider* collider = CreateFractylCollider();
@@ -116,7 +133,7 @@ private:
         entity->SetBody(CreateFractylBody(isStatic));
         entity->SetCollider(collider);
         entity->SetPosition(position);
-        entity->SetOrientation(glm::quat(1, 0, 0, 0));
+        entity->SetOrientation(turn);
         entity->Finalize();
     }
 
@@ -134,9 +151,9 @@ public:
     {
         m_world.setGravity(btVector3(0, 0, -9.8f));
         m_world.getSolverInfo().m_numIterations = 10;
-        Add(&m_groundShape, {0, 0, -1}, 0.0f);
+        Add(&m_groundShape, {0, 0, -1}, glm::quat(1, 0, 0, 0), 0.0f);
         for (int i = 0; i < kBoxes; ++i)
-            Add(&m_boxShape, Start(i), 1.0f);
+            Add(&m_boxShape, Start(i), Turn(i), 1.0f);
     }
     ~BulletScene()
     {
@@ -156,12 +173,15 @@ public:
                 p.Add(std::max(-manifold->getContactPoint(k).getDistance(), 0.0f));
         }
         for (const auto& body : m_bodies)
-            p.fastest = std::max(p.fastest, static_cast<double>(body->getLinearVelocity().length()));
+        {
+            const btVector3 o = body->getWorldTransform().getOrigin();
+            p.Body(glm::vec3(o.x(), o.y(), o.z()), body->getLinearVelocity().length());
+        }
         return p;
     }
 
 private:
-    void Add(btCollisionShape* shape, const glm::vec3& position, float mass)
+    void Add(btCollisionShape* shape, const glm::vec3& position, const glm::quat& turn, float mass)
     {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f)
@@ -169,6 +189,7 @@ private:
         btTransform pose;
         pose.setIdentity();
         pose.setOrigin(btVector3(position.x, position.y, position.z));
+        pose.setRotation(btQuaternion(turn.x, turn.y, turn.z, turn.w));
         m_states.push_back(std::make_unique<btDefaultMotionState>(pose));
         btRigidBody::btRigidBodyConstructionInfo info(mass, m_states.back().get(), shape, inertia);
         info.m_friction = kFriction;
