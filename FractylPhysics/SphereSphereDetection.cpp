@@ -27,12 +27,13 @@ bool SphereSphereDetection::Test(Collider* a, Collider* b, bool noContact)
         AddBodylessRecord(a, b);
         return true;
     }
-    // Concentric spheres have no direction to push apart in.
-    if (d == glm::vec3(0.0f))
+    // Concentric spheres have no direction to push apart in (nor have centres so close that the
+    // distance rounds to 0).
+    const float distance = glm::length(d);
+    if (!(distance > 0.0f))
         return false;
 
     ContactPoint point;
-    const float distance = glm::length(d);
     point.normal = d / distance;
     point.depth = reach - distance;
     point.pointA = point.witnessA = a->position + point.normal * rA;

@@ -5,8 +5,10 @@
 #include "TaskGraph.h"
 #include "ThreadPool.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -89,4 +91,67 @@ TEST(ThreadPool, ShutsDownWithoutEverRunning)
     ThreadPool pool(4);
     EXPECT_EQ(4u, pool.WorkerCount());
     EXPECT_EQ(0, pool.Graph().NodeCount());
+}
+
+namespace
+{
+/// Records the thread it ran on and, when gated, waits until the test opens its gate.
+class GatedTask : public Task
+{
+public:
+    GatedTask() : Task(&GatedTask::Work) {}
+    std::atomic<bool> gate{true};
+    std::atomic<bool> started{false};
+    std::atomic<int> order{-1};
+    std::thread::id thread;
+    static std::atomic<int> s_counter;
+
+private:
+    static void Work(void* argument)
+    {
+        auto* self = static_cast<GatedTask*>(argument);
+        self->thread = std::this_thread::get_id();
+        self->order = s_counter++;
+        self->started = true;
+        while (!self->gate)
+            std::this_thread::yield();
+    }
+};
+std::atomic<int> GatedTask::s_counter{0};
+
+void WaitFor(const std::atomic<bool>& flag)
+{
+    while (!flag)
+        std::this_thread::yield();
+}
+} // namespace
+
+TEST(ThreadPool, TwoWorkersTakeTheFirstTwoTasksAndTheThirdWaitsForAFreeOne)
+{
+    GatedTask velocities, collisions, cloth, solver;
+    velocities.gate = false;
+    collisions.gate = false;
+    ThreadPool pool(2);
+    TaskGraph& graph = pool.Graph();
+    const int n1 = graph.AddNode(&velocities);
+    const int n2 = graph.AddNode(&collisions);
+    graph.AddNode(&cloth);
+    graph.AddNode(&solver, {n1, n2});
+
+    std::thread caller([&] { pool.Run(); });
+    WaitFor(velocities.started);
+    WaitFor(collisions.started);
+    // Both workers are held: nothing else can start, so the check below is not a race.
+    EXPECT_FALSE(cloth.started);
+    EXPECT_NE(velocities.thread, collisions.thread);
+
+    // The first worker to come free takes the cloth, before the solver, which still waits.
+    velocities.gate = true;
+    WaitFor(cloth.started);
+    EXPECT_EQ(velocities.thread, cloth.thread);
+    EXPECT_FALSE(solver.started);
+    collisions.gate = true;
+    caller.join();
+    EXPECT_GT(solver.order, cloth.order);
+    EXPECT_GT(solver.order, collisions.order);
 }
