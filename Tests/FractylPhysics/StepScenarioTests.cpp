@@ -209,3 +209,16 @@ TEST_F(StepTest, AnUpdateWithoutAStepKeepsThePreviousRecords)
     ASSERT_EQ(1u, next.size());
     EXPECT_FALSE(next[0].isNewContact);
 }
+
+TEST_F(StepTest, RayCastFindsBodiesWhereTheStepsLeftThem)
+{
+    Ground();
+    IFtEntity* ball = Make("sphere", {0.5f, 0.5f, 0.5f}, {3, 0, 10});
+    Steps(60); // half a second of free fall: about 1.2 lower
+    const float z = Body(ball)->position.z;
+    ASSERT_LT(z, 9.0f);
+    Collider* collider = static_cast<FtEntity*>(ball)->collider;
+    EXPECT_EQ(collider, FtRayCast({-5, 0, z}, {1, 0, 0}));
+    EXPECT_EQ(nullptr, FtRayCast({-5, 0, 10}, {1, 0, 0}));
+    EXPECT_EQ(collider, FtRayCast({3, 0, 20}, {0, 0, -1}));
+}
