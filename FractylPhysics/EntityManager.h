@@ -1,0 +1,55 @@
+#pragma once
+// Registries of what the resource files define and the caller creates: materials and the built-in
+// shapes by name, and the physics entities in creation order. One per process, made on first use
+// and deleted by the world's destructor. Caller's thread, except that the step walks the entities.
+
+#include "IntrusiveList.h"
+
+#include <string>
+#include <unordered_map>
+
+struct Material;
+class Shape;
+class FtEntity;
+
+class EntityManager
+{
+public:
+    /// The singleton, made when absent.
+    static EntityManager* Get();
+    /// The singleton, or null; never makes one.
+    static EntityManager* Instance() { return s_instance; }
+    /// Deletes the singleton and what it still holds.
+    static void Destroy();
+
+    EntityManager(const EntityManager&) = delete;
+    EntityManager& operator=(const EntityManager&) = delete;
+
+    /// The resource list, then the built-in shapes, which are registered even when it fails.
+    void LoadLibrary(const std::string& file);
+    void LoadMaterialFile(const std::string& file);
+    /// The five built-in shapes; names already registered are kept.
+    void RegisterShapes();
+    /// Takes ownership; a material of a name already registered is deleted, the earlier one stays.
+    void AddMaterial(Material* material);
+    Material* FindMaterial(const std::string& name) const;
+    Shape* FindShape(const std::string& name) const;
+    /// Deletes every entity still listed, then every material and shape.
+    void DestroyContents();
+
+    void AddEntity(FtEntity* entity);
+    void RemoveEntity(FtEntity* entity);
+    const IntrusiveList<FtEntity>& Entities() const { return m_entities; }
+    std::size_t MaterialCount() const { return m_materials.size(); }
+    std::size_t ShapeCount() const { return m_shapes.size(); }
+
+private:
+    EntityManager() = default;
+    ~EntityManager();
+
+    std::unordered_map<std::string, Material*> m_materials;
+    std::unordered_map<std::string, Shape*> m_shapes;
+    IntrusiveList<FtEntity> m_entities;
+
+    static EntityManager* s_instance;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The library's exported functions. The table below is the one list of them: the declarations
+// are generated from it, and so is the test that every one is really exported.
+// All of them are called from the caller's thread.
+
+#include "FtAPI.h"
+#include "FtCollisionRecord.h"
+#include "FtDebugData.h"
+#include "IFtBody.h"
+#include "IFtCollider.h"
+#include "IFtEntity.h"
+#include "IFtPhysics.h"
+
+#include <glm/vec3.hpp>
+
+// X(return type, name, parameter list)
+#define FT_EXPORTED_FUNCTIONS(X)                                                                             \
+    X(IFtPhysics*, CreateFractylPhysics, ())                                                                 \
+    X(IFtPhysics*, GetFractylPhysics, ())                                                                    \
+    X(void, DestroyFractylPhysics, ())                                                                       \
+    X(void, DisableFEMBodies, ())                                                                            \
+    X(IFtBody*, CreateFractylBody, (bool isStatic))                                                          \
+    X(IFtCollider*, CreateFractylCollider, ())                                                               \
+    X(IFtEntity*, CreateFractylEntity, ())                                                                   \
+    X(void, DestroyFractylEntity, (IFtEntity * entity))                                                      \
+    X(void, DestroyFractylBody, (IFtBody * body))                                                            \
+    X(void, DestroyFractylCollider, (IFtCollider * collider))                                                \
+    X(IFtDebugData, GetFtDebugData, ())                                                                      \
+    X(const FtCollisionRecord*, GetFtCollisionRecords, (unsigned& count))                                    \
+    X(IFtCollider*, FtRayCast, (const glm::vec3& origin, const glm::vec3& direction))
+
+extern "C"
+{
+#define FT_DECLARE_EXPORT(ret, name, params) FT_API ret name params;
+    FT_EXPORTED_FUNCTIONS(FT_DECLARE_EXPORT)
+#undef FT_DECLARE_EXPORT
+}

@@ -1,0 +1,88 @@
+#include "FractylPhysics.h"
+
+#include "Collider.h"
+#include "FtDebugDrawer.h"
+#include "FtEntity.h"
+#include "FtPhysics.h"
+#include "RigidBody.h"
+
+IFtPhysics* CreateFractylPhysics()
+{
+    // One world at a time: a world still alive is replaced, not leaked.
+    delete FtPhysics::Published();
+    auto* world = new FtPhysics;
+    FtPhysics::Publish(world);
+    return world;
+}
+
+IFtPhysics* GetFractylPhysics()
+{
+    return FtPhysics::Published();
+}
+
+void DestroyFractylPhysics()
+{
+    delete FtPhysics::Published();
+    FtPhysics::Publish(nullptr);
+}
+
+void DisableFEMBodies()
+{
+    FtPhysics::DisableFEM();
+}
+
+IFtBody* CreateFractylBody(bool isStatic)
+{
+    return new RigidBody(isStatic);
+}
+
+IFtCollider* CreateFractylCollider()
+{
+    return CreateCollider(false);
+}
+
+IFtEntity* CreateFractylEntity()
+{
+    // An entity lives in the registries of an initialised world; without one there is nothing to
+    // join.
+    const FtPhysics* world = FtPhysics::Current();
+    if (!world || !world->IsInitialised())
+        return nullptr;
+    return new FtEntity;
+}
+
+void DestroyFractylEntity(IFtEntity* entity)
+{
+    delete entity;
+}
+
+void DestroyFractylBody(IFtBody*)
+{
+    // A body belongs to its entity.
+}
+
+void DestroyFractylCollider(IFtCollider*)
+{
+    // A collider belongs to its entity.
+}
+
+IFtDebugData GetFtDebugData()
+{
+    const FtPhysics* world = FtPhysics::Current();
+    if (!world || !world->debugDrawer)
+        return {};
+    return world->debugDrawer->GetData();
+}
+
+const FtCollisionRecord* GetFtCollisionRecords(unsigned& count)
+{
+    const FtPhysics* world = FtPhysics::Current();
+    count = world ? static_cast<unsigned>(world->records.size()) : 0;
+    return count ? world->records.data() : nullptr;
+}
+
+IFtCollider* FtRayCast(const glm::vec3& origin, const glm::vec3& direction)
+{
+    FtPhysics* world = FtPhysics::Current();
+    return world ? world->broadPhase.RayCast(origin, direction) : nullptr;
+}

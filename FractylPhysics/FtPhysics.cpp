@@ -1,0 +1,107 @@
+#include "FtPhysics.h"
+
+#include "EntityManager.h"
+#include "FtClock.h"
+#include "FtDebugDrawer.h"
+#include "FtTimers.h"
+#include "IFtSystem.h"
+
+FtPhysics* FtPhysics::s_world = nullptr;
+FtPhysics* FtPhysics::s_published = nullptr;
+bool FtPhysics::s_femDisabled = false;
+
+FtPhysics::FtPhysics()
+{
+    s_world = this;
+}
+
+FtPhysics::~FtPhysics()
+{
+    // A world destroyed before Init owns none of these parts.
+    if (initialised)
+    {
+        entityManager->DestroyContents();
+        ReportTimers(log, totalUpdateTime);
+        for (auto system = systems.rbegin(); system != systems.rend(); ++system)
+            delete *system;
+        systems.clear();
+        debugDrawer = nullptr;
+        EntityManager::Destroy();
+        entityManager = nullptr;
+        log.Close();
+    }
+    if (s_world == this)
+        s_world = nullptr;
+    if (s_published == this)
+        s_published = nullptr;
+}
+
+void FtPhysics::Init()
+{
+    if (initialised)
+        return;
+    initialised = true;
+    if (log.Open(logFileName))
+        PhysicsLog::SetCurrent(&log);
+    entityManager = EntityManager::Get();
+    debugDrawer = new FtDebugDrawer;
+    AddSystem(debugDrawer);
+    for (IFtSystem* system : systems)
+        system->Init();
+    records.reserve(100);
+}
+
+void FtPhysics::Update(float)
+{
+    // The fixed-step loop and the step's phases come with the solver; until then an update only
+    // starts a fresh frame of debug geometry and counts its time.
+    FtTimers::UpdateTimer.Start();
+    const std::uint32_t begin = FtClock::Milliseconds();
+    if (debugDrawer)
+        debugDrawer->Clear();
+    totalUpdateTime += static_cast<float>(FtClock::Milliseconds() - begin);
+    FtTimers::UpdateTimer.End();
+}
+
+void FtPhysics::SetMaxSubSteps(unsigned n)
+{
+    maxSubSteps = n == 0 ? 1 : n;
+    maxAccumulated = static_cast<float>(maxSubSteps) * timeStep;
+}
+
+void FtPhysics::LoadResources(const char* file)
+{
+    if (entityManager && file)
+        entityManager->LoadLibrary(file);
+}
+
+void FtPhysics::SetLogFile(const char* name)
+{
+    if (name)
+        logFileName = name;
+}
+
+void FtPhysics::SetDebugDraw(bool on)
+{
+    debugDraw = on;
+    if (on)
+        threaded = false;
+    else if (hasThreadPool)
+        threaded = true;
+}
+
+void FtPhysics::CreateJoint(const FtJointDesc*, int)
+{
+    // Joints come with the constraint solver.
+}
+
+void FtPhysics::SetTimeStep(float step)
+{
+    timeStep = step;
+    maxAccumulated = static_cast<float>(maxSubSteps) * step;
+}
+
+void FtPhysics::SetThreadCount(int)
+{
+    // The thread pool comes with the task graph.
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The physics world: registries, broad phase, systems, the stepping settings, the lists of the
+// bodies and colliders in the world, and the records of the latest full step. One exists at a
+// time. Everything runs on the caller's thread, apart from the step's phases in threaded steps.
+
+#include "Collider.h"
+#include "DynamicTreeBroadPhase.h"
+#include "FtCollisionRecord.h"
+#include "IFtPhysics.h"
+#include "IntrusiveList.h"
+#include "PhysicsLog.h"
+#include "RigidBody.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
+
+class EntityManager;
+class FtDebugDrawer;
+class IFtSystem;
+
+class FtPhysics : public IFtPhysics
+{
+public:
+    /// Becomes the world the library's own code reaches through Current().
+    FtPhysics();
+    /// Deletes what is left, writes the timer report and clears every world pointer.
+    ~FtPhysics() override;
+    FtPhysics(const FtPhysics&) = delete;
+    FtPhysics& operator=(const FtPhysics&) = delete;
+
+    void Update(float dt) override;
+    void SetMaxSubSteps(unsigned n) override;
+    void Init() override;
+    void LoadResources(const char* file) override;
+    void SetLogFile(const char* name) override;
+    void SetDebugDraw(bool on) override;
+    bool TogglePause() override { return paused = !paused; }
+    bool IsPaused() override { return paused; }
+    void StepOnce() override { stepOnceRequested = true; }
+    void CreateJoint(const FtJointDesc* desc, int type) override;
+    void SetTimeStep(float step) override;
+    void SetThreadCount(int n) override;
+
+    bool IsInitialised() const { return initialised; }
+    void AddSystem(IFtSystem* system) { systems.push_back(system); }
+
+    /// The world the library's code works on, or null.
+    static FtPhysics* Current() { return s_world; }
+    /// The world handed out by CreateFractylPhysics, or null.
+    static FtPhysics* Published() { return s_published; }
+    static void Publish(FtPhysics* world) { s_published = world; }
+    /// Read by Init: no finite-element manager is made.
+    static void DisableFEM() { s_femDisabled = true; }
+    static bool FEMDisabled() { return s_femDisabled; }
+
+    EntityManager* entityManager = nullptr; ///< null until Init
+    DynamicTreeBroadPhase broadPhase;
+    std::vector<FtCollisionRecord> records; ///< of the latest full step; room for 100 from Init
+    std::vector<IFtSystem*> systems;        ///< updated once per full step, in this order
+    FtDebugDrawer* debugDrawer = nullptr;   ///< also the first system
+    bool paused = false;
+    bool stepOnceRequested = false;
+    bool debugDraw = false;
+    glm::vec3 gravity{0.0f, 0.0f, -9.8f};
+    glm::vec3 wind{0.05f, 0.01f, 0.0f};
+    float accumulator = 0.0f; ///< seconds not yet simulated
+    float timeStep = 1.0f / 120.0f;
+    float maxAccumulated = 1.0f / 120.0f; ///< maxSubSteps x timeStep
+    unsigned maxSubSteps = 1;
+    bool threaded = false;
+    bool hasThreadPool = false;
+    std::string logFileName = "FtPhys.txt";
+    float totalUpdateTime = 0.0f; ///< milliseconds spent in Update
+    IntrusiveList<RigidBody> bodies;
+    IntrusiveList<Collider> colliders;
+    PhysicsLog log;
+
+private:
+    bool initialised = false;
+
+    static FtPhysics* s_world;
+    static FtPhysics* s_published;
+    static bool s_femDisabled;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Physical properties read from a material file and shared by name: bounce and friction for
+// rigid bodies, density for masses, elastic and plastic values for finite elements. Immutable
+// once loaded.
+
+#include <string>
+
+class ISerializer;
+
+struct Material
+{
+    float restitution = 0.0f;
+    float friction = 0.0f;
+    float density = 0.0f;       ///< file value x 0.001
+    float youngsModulus = 0.0f; ///< file value x 0.001
+    float poissonsRatio = 0.0f;
+    float plasticCreep = 0.0f;
+    float plasticMax = 0.0f;
+    float plasticYield = 0.0f;
+    float toughness = 5e7f;
+    std::string materialType; ///< the name it is registered under
+
+    /// Values of the reader's current element over the defaults.
+    void Read(ISerializer& reader);
+};

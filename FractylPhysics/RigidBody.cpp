@@ -1,0 +1,102 @@
+#include "RigidBody.h"
+
+#include "Collider.h"
+#include "FtEntity.h"
+#include "FtPhysics.h"
+#include "Material.h"
+
+RigidBody::RigidBody(bool makeStatic) : isStatic(makeStatic) {}
+
+RigidBody::~RigidBody()
+{
+    if (inWorld)
+    {
+        if (FtPhysics* world = FtPhysics::Current())
+            world->bodies.Remove(this);
+        inWorld = false;
+    }
+    // The constraints' own destructors then leave this body alone.
+    for (ConstraintEdge* edge = edges.first; edge; edge = edge->next)
+        edge->owner = nullptr;
+}
+
+void RigidBody::AddToWorld()
+{
+    FtPhysics* world = FtPhysics::Current();
+    if (inWorld || !world)
+        return;
+    inWorld = true;
+    world->bodies.PushBack(this);
+    if (collider)
+    {
+        collider->SetPosition(position);
+        collider->SetOrientation(orientation);
+    }
+    if (!isStatic)
+        UpdateMassFromCollider();
+    else
+    {
+        mass = inverseMass = 0.0f;
+        worldInertia = localInertia = localInverseInertia = worldInverseInertia = glm::mat3(0.0f);
+    }
+}
+
+void RigidBody::ApplyLinearImpulse(const glm::vec3& j)
+{
+    if (!isStatic)
+        linearVelocity += inverseMass * j;
+}
+
+void RigidBody::ApplyAngularImpulse(const glm::vec3& j)
+{
+    if (!isStatic)
+        angularVelocity += worldInverseInertia * j;
+}
+
+float RigidBody::GetRestitution()
+{
+    const Material* material = entity ? entity->material : nullptr;
+    return material ? material->restitution : 0.0f;
+}
+
+float RigidBody::GetFriction()
+{
+    const Material* material = entity ? entity->material : nullptr;
+    return material ? material->friction : 0.0f;
+}
+
+void RigidBody::UpdateMassFromCollider()
+{
+    if (isStatic || !collider)
+        return;
+    mass = collider->mass;
+    inverseMass = collider->inverseMass;
+    worldInertia = collider->worldInertia;
+    localInertia = collider->localInertia;
+    localInverseInertia = collider->localInverseInertia;
+    worldInverseInertia = collider->worldInverseInertia;
+}
+
+void RigidBody::LockRotation()
+{
+    worldInertia = localInertia = localInverseInertia = worldInverseInertia = glm::mat3(0.0f);
+    angularAcceleration = angularVelocity = glm::vec3(0.0f);
+    if (collider)
+        collider->worldInertia = collider->localInertia = collider->localInverseInertia =
+            collider->worldInverseInertia = glm::mat3(0.0f);
+}
+
+void RigidBody::UnlockRotation()
+{
+    if (collider)
+        collider->ComputeLocalInertia();
+    UpdateMassFromCollider();
+}
+
+IConstraint* RigidBody::FindContact(const RigidBody* other) const
+{
+    for (const ConstraintEdge* edge = edges.first; edge; edge = edge->next)
+        if (edge->other == other && edge->kind == kContactConstraintKind)
+            return edge->constraint;
+    return nullptr;
+}

@@ -1,0 +1,28 @@
+#include "ShapeBox.h"
+
+#include "Collider.h"
+#include "FtMath.h"
+
+glm::vec3 ShapeBox::Support(const glm::vec3& direction, const Collider* collider) const
+{
+    const glm::vec3 l = LocalDirection(direction, collider);
+    const glm::vec3 corner(FtMath::Sign(l.x), FtMath::Sign(l.y), FtMath::Sign(l.z));
+    return ToWorld(halfSize * corner, collider);
+}
+
+glm::mat3 ShapeBox::ComputeInertia(float mass, const Collider* collider) const
+{
+    // Edge lengths are twice the scale.
+    const glm::vec3 e = 2.0f * collider->scale;
+    glm::mat3 inertia(0.0f);
+    inertia[0][0] = mass / 12.0f * (e.y * e.y + e.z * e.z);
+    inertia[1][1] = mass / 12.0f * (e.x * e.x + e.z * e.z);
+    inertia[2][2] = mass / 12.0f * (e.x * e.x + e.y * e.y);
+    return inertia;
+}
+
+float ShapeBox::ComputeVolume(const Collider* collider) const
+{
+    const glm::vec3 e = 2.0f * collider->scale;
+    return e.x * e.y * e.z;
+}

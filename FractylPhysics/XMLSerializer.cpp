@@ -1,0 +1,85 @@
+#include "XMLSerializer.h"
+
+#include "PhysicsLog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+bool XMLSerializer::Open(const std::string& path)
+{
+    m_current = nullptr;
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (m_document.LoadFile(native.c_str()) != tinyxml2::XML_SUCCESS)
+    {
+        FtLogError("Cannot read \"%s\": %s (line %d)", path.c_str(), m_document.ErrorName(),
+                   m_document.ErrorLineNum());
+        return false;
+    }
+    const tinyxml2::XMLElement* root = m_document.RootElement();
+    if (!root)
+    {
+        FtLogError("Cannot read \"%s\": no root element", path.c_str());
+        return false;
+    }
+    m_current = root->FirstChildElement();
+    return m_current != nullptr;
+}
+
+bool XMLSerializer::Next()
+{
+    if (m_current)
+        m_current = m_current->NextSiblingElement();
+    return m_current != nullptr;
+}
+
+void XMLSerializer::ReadType(std::string& out)
+{
+    const char* type = m_current ? m_current->Attribute("type") : nullptr;
+    out = type ? type : "";
+}
+
+void XMLSerializer::ReadTag(std::string& out)
+{
+    out = m_current ? m_current->Name() : "";
+}
+
+const tinyxml2::XMLElement* XMLSerializer::FindValue(const char* element, const char* key) const
+{
+    if (!m_current)
+        return nullptr;
+    for (const tinyxml2::XMLElement* value = m_current->FirstChildElement(element); value;
+         value = value->NextSiblingElement(element))
+    {
+        const char* name = value->Attribute("name");
+        if (name && std::strcmp(name, key) == 0)
+            return value;
+    }
+    return nullptr;
+}
+
+const char* XMLSerializer::ValueText(const tinyxml2::XMLElement* value)
+{
+    const tinyxml2::XMLNode* first = value->FirstChild();
+    const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
+    return text && text->Value() ? text->Value() : "";
+}
+
+void XMLSerializer::ReadInt(const char* key, int* out)
+{
+    if (const tinyxml2::XMLElement* value = FindValue("int", key))
+        *out = std::atoi(ValueText(value));
+}
+
+void XMLSerializer::ReadFloat(const char* key, float* out)
+{
+    if (const tinyxml2::XMLElement* value = FindValue("float", key))
+        *out = static_cast<float>(std::atof(ValueText(value)));
+}
+
+void XMLSerializer::ReadString(const char* key, std::string& out)
+{
+    if (const tinyxml2::XMLElement* value = FindValue("string", key))
+        out = ValueText(value);
+}
