@@ -3,6 +3,8 @@
 // inventories, explosions, projectiles, attachments, scripts, triggers, animation requests and
 // death spawns.
 
+#include "Audio/AudioComponent.h"
+#include "Core/BehaviorTree.h"
 #include "Core/Component.h"
 #include "Core/MetaTable.h"
 
@@ -13,29 +15,6 @@
 
 class Entity;
 class EntityDef;
-class Blackboard;
-namespace BT
-{
-class Node;
-}
-enum SFX_Event : signed char;
-
-#if __has_include("Core/BehaviorTree.h")
-#include "Core/BehaviorTree.h"
-#else
-// Interim runner until the behaviour-tree header lands: the four fields, zero-filled.
-namespace BT
-{
-class Task;
-struct Behavior
-{
-    Task* m_task = nullptr;
-    Node* m_node = nullptr;
-    Blackboard* m_blackboard = nullptr;
-    int m_status = 0;
-};
-} // namespace BT
-#endif
 
 // How a copied component takes each field: as it is, except the running state of a behaviour
 // tree, which belongs to the component that set it up. A copy starts with an empty runner and no
@@ -195,9 +174,9 @@ PT_DECLARE_ENUM(ResourceType, signed char, PT_VALUES_ResourceType)
 #define PT_FIELDS_ResourceEntry(F)                                                                           \
     /** The most that current can hold. */                                                                   \
     F(SAVED, int, total, (0))                                                                                \
-    /** Posted when a buff lowers the resource; 0 plays nothing. */                                          \
-    F(SAVED, SFX_Event, decreaseSound, ())                                                                   \
-    F(SAVED, SFX_Event, increaseSound, ())                                                                   \
+    /** Posted when a buff lowers the resource; PLAY_NOTHING posts nothing. */                               \
+    F(SAVED, SFX_Event, decreaseSound, (PLAY_NOTHING))                                                       \
+    F(SAVED, SFX_Event, increaseSound, (PLAY_NOTHING))                                                       \
     F(SAVED, bool, destroyOnEmpty, (false))                                                                  \
     F(LUA, int, current, (0))
 
@@ -277,7 +256,7 @@ struct CORE_API HitTimer
 #define PT_FIELDS_Explode(F)                                                                                 \
     F(SAVED, int, damage, (0))                                                                               \
     F(PLAIN, std::vector<HitTimer>, hitTimers, ())                                                           \
-    F(SAVED, SFX_Event, onDamageSound, ())                                                                   \
+    F(SAVED, SFX_Event, onDamageSound, (PLAY_NOTHING))                                                       \
     F(SAVED, EntityDef*, onDamageEntity, (nullptr))                                                          \
     F(SAVED, bool, spawnOnTarget, (false))                                                                   \
     F(SAVED, bool, onDamageRepeat, (false))                                                                  \
@@ -371,8 +350,9 @@ class CORE_API PassiveTrigger : public Component
 
 #define PT_VALUES_AnimationType(V)                                                                           \
     V(e_animInvald, -1)                                                                                      \
-    V(e_idle, 0) V(e_walk, 1) V(e_attackSwing, 2) V(e_attackCharge, 3) V(e_attackChargeHold, 4)              \
-        V(e_attackCooldown, 5) V(e_attackSpecial, 6) V(e_jumpAnim, 7)
+    V(e_idle, 0)                                                                                             \
+    V(e_walk, 1) V(e_attackSwing, 2) V(e_attackCharge, 3) V(e_attackChargeHold, 4) V(e_attackCooldown, 5)    \
+        V(e_attackSpecial, 6) V(e_jumpAnim, 7)
 PT_DECLARE_ENUM(AnimationType, signed char, PT_VALUES_AnimationType)
 
 #define PT_FIELDS_AnimationRequest(F)                                                                        \

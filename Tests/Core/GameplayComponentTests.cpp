@@ -28,6 +28,55 @@ BT::Node* FakeRoot()
     static int storage;
     return reinterpret_cast<BT::Node*>(&storage);
 }
+
+// Counts how it ends, so a test sees whether a component deleted it and how.
+class CountingTask : public BT::Task
+{
+public:
+    CountingTask(int& destroyed, int& terminated)
+        : Task(nullptr, nullptr), m_destroyed(destroyed), m_terminated(terminated)
+    {
+    }
+    ~CountingTask() override { ++m_destroyed; }
+    BT::Status Update(float) override { return BT::BH_RUNNING; }
+    void OnTerminate(BT::Status) override { ++m_terminated; }
+
+private:
+    int& m_destroyed;
+    int& m_terminated;
+};
+
+/// Clones a component whose tree is running, releases both, and checks that the clone started
+/// empty and that the one task was deleted once without its OnTerminate.
+template <class C> void ExpectRunningTreeIsNotShared(const char* treeName)
+{
+    SCOPED_TRACE(treeName);
+    int destroyed = 0;
+    int terminated = 0;
+    C* original = C::Create();
+    original->behaviorTreeName = treeName;
+    original->behaviorTreeRoot = FakeRoot();
+    original->blackboard = FakeBlackboard();
+    original->behavior.m_task = new CountingTask(destroyed, terminated);
+    original->behavior.m_node = FakeRoot();
+    original->behavior.m_blackboard = FakeBlackboard();
+    original->behavior.m_status = BT::BH_RUNNING;
+
+    C* clone = static_cast<C*>(original->Clone());
+    EXPECT_EQ(clone->behaviorTreeName, treeName);
+    EXPECT_EQ(clone->behaviorTreeRoot, FakeRoot());
+    EXPECT_EQ(clone->blackboard, nullptr);
+    EXPECT_EQ(clone->behavior.m_task, nullptr);
+    EXPECT_EQ(clone->behavior.m_node, nullptr);
+    EXPECT_EQ(clone->behavior.m_blackboard, nullptr);
+    EXPECT_EQ(clone->behavior.GetStatus(), BT::BH_INVALID);
+
+    clone->Release();
+    EXPECT_EQ(destroyed, 0);
+    original->Release();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(terminated, 0);
+}
 } // namespace
 
 TEST_F(GameplayComponentTest, NewPlayerSingletonsHoldFourDefaultSlots)
@@ -161,39 +210,27 @@ TEST_F(GameplayComponentTest, GlobalBlackboardCloneIsIndependent)
     board->Release();
 }
 
-// A clone keeps the tree's name and root but never the running state: the blackboard belongs to
-// the pool of the routine that set the original up.
-TEST_F(GameplayComponentTest, TreeDrivenClonesStartWithoutABlackboard)
+// A clone keeps the tree's name and root but never the running state: the task belongs to the
+// original's runner and the blackboard to the pool of the routine that set the original up.
+TEST_F(GameplayComponentTest, TreeDrivenClonesStartWithAnEmptyBehavior)
 {
-    Weapon* weapon = Weapon::Create();
-    weapon->behaviorTreeName = "KnightLight";
-    weapon->behaviorTreeRoot = FakeRoot();
-    weapon->blackboard = FakeBlackboard();
-    weapon->damage = 4;
-    weapon->rateOfFire[e_wsCooldown] = 0.5f;
-    auto* weaponClone = static_cast<Weapon*>(weapon->Clone());
-    EXPECT_EQ(weaponClone->behaviorTreeName, "KnightLight");
-    EXPECT_EQ(weaponClone->behaviorTreeRoot, FakeRoot());
-    EXPECT_EQ(weaponClone->damage, 4);
-    EXPECT_EQ(weaponClone->rateOfFire[e_wsCooldown], 0.5f);
-    EXPECT_EQ(weaponClone->blackboard, nullptr);
+    ExpectRunningTreeIsNotShared<Weapon>("KnightLight");
+    ExpectRunningTreeIsNotShared<Projectile>("ArcherArrow");
+    ExpectRunningTreeIsNotShared<BossComponent>("FrogBoss");
+
+    Weapon weapon;
+    weapon.damage = 4;
+    weapon.rateOfFire[e_wsCooldown] = 0.5f;
+    weapon.owner = reinterpret_cast<Entity*>(FakeRoot());
+    const Weapon weaponCopy(weapon);
+    EXPECT_EQ(weaponCopy.damage, 4);
+    EXPECT_EQ(weaponCopy.rateOfFire, weapon.rateOfFire);
+    EXPECT_EQ(weaponCopy.owner, weapon.owner);
 
     Projectile projectile;
-    projectile.blackboard = FakeBlackboard();
     projectile.targetID = 8;
     projectile.speed = 12.0f;
     const Projectile projectileCopy(projectile);
-    EXPECT_EQ(projectileCopy.blackboard, nullptr);
     EXPECT_EQ(projectileCopy.targetID, 8u);
     EXPECT_EQ(projectileCopy.speed, 12.0f);
-
-    BossComponent boss;
-    boss.behaviorTreeName = "FrogBoss";
-    boss.blackboard = FakeBlackboard();
-    const BossComponent bossCopy(boss);
-    EXPECT_EQ(bossCopy.behaviorTreeName, "FrogBoss");
-    EXPECT_EQ(bossCopy.blackboard, nullptr);
-
-    weaponClone->Release();
-    weapon->Release();
 }
