@@ -3,6 +3,8 @@
 
 #include "CatalogueGolden.h"
 #include "Components.h"
+#include "TestSupport.h"
+#include "TextSerializer.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +16,11 @@ namespace
 using namespace CatalogueGolden;
 
 const std::vector<Row> kSettingsRows = {
+    {.name = "Status",
+     .kind = ENUM,
+     .enumSize = 4,
+     .enumCount = 4,
+     .enumerators = {{"BH_INVALID", 0}, {"BH_SUCCESS", 1}, {"BH_FAILURE", 2}, {"BH_RUNNING", 3}}},
     {.name = "GameState",
      .kind = ENUM,
      .enumSize = 1,
@@ -264,7 +271,7 @@ std::vector<Row> AllRows()
 
 std::vector<TableRow> AllTables()
 {
-    return PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_GAMESETTINGS) +
+    return PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_SETTINGS) +
            PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_CREATEENTITY) +
            PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_DESTROYENTITY) +
            PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_INPUTDATA) +
@@ -290,5 +297,93 @@ TEST(CatalogueGoldenSettings, TablesMatch)
 TEST(CatalogueGoldenSettings, RegistryMatches)
 {
     ExpectRegistryMatches(AllRows(), AllTables());
+}
+
+/// The registered type of T; skips the test while the registration unit does not hold it.
+#define PT_REQUIRE_REGISTERED(T, name)                                                                       \
+    if (!meta::IsRegisteredName(name))                                                                       \
+        GTEST_SKIP() << name << " is not registered yet";                                                    \
+    const meta::Type* type = meta::Instance::Get<T>();                                                       \
+    ASSERT_NE(type, nullptr)
+
+class CatalogueExamples : public Testing::CheckedTest
+{
+};
+
+TEST_F(CatalogueExamples, AudioComponentTextIsItsTwoSoundsAsNumbers)
+{
+    PT_REQUIRE_REGISTERED(AudioComponent, "AudioComponent");
+    AudioComponent audio;
+    audio.spawnSound = PLAY_HURT;
+    audio.deathSound = PLAY_ENEMY_BALL_DEATH;
+    audio.AkGameObjID = 9;
+    audio.sfxQueue = {PLAY_JUMP};
+    EXPECT_EQ(type->ConvertToString(&audio), "3,16");
+
+    // Two components with the same sounds are equal, whatever else they hold.
+    AudioComponent other;
+    type->ConvertFromString(&other, "3,16");
+    EXPECT_TRUE(type->Compare(&audio, &other));
+    EXPECT_EQ(other.AkGameObjID, 0u);
+    EXPECT_TRUE(other.sfxQueue.empty());
+}
+
+TEST_F(CatalogueExamples, NoCameraBehaviorTravelsAsMinusOne)
+{
+    PT_REQUIRE_REGISTERED(CameraBehaviorType, "CameraBehaviorType");
+    CameraBehaviorType behavior = e_noBehavior;
+    EXPECT_EQ(type->ConvertToString(&behavior), "-1");
+    behavior = e_fixedCamera;
+    type->ConvertFromString(&behavior, "-1");
+    EXPECT_EQ(behavior, e_noBehavior);
+}
+
+TEST_F(CatalogueExamples, DefaultBehaviorRoundTripsThroughADesignBlock)
+{
+    PT_REQUIRE_REGISTERED(CameraComponent, "CameraComponent");
+    const meta::StructType* component = meta::Cast<meta::StructType>(type);
+    ASSERT_NE(component, nullptr);
+
+    CameraComponent written;
+    CameraBehavior& saved = written.defaultBehavior;
+    saved.cameraPos = {1.5f, -2.0f, 3.25f};
+    saved.relativeLook = {0.0f, 1.0f, 0.5f};
+    saved.maxDist = 120.0f;
+    saved.relativeDist = 11.0f;
+    saved.smoothing = 0.25f;
+    saved.time = 4.0f;
+    saved.scaleRelativeDist = false;
+    saved.targetType = e_CameraPos;
+    saved.behaviorType = e_noBehavior;
+
+    Testing::ScratchDir dir;
+    TextSerializer out;
+    ASSERT_TRUE(out.CreateFileA("design.txt"));
+    component->SerializeAllMembers(&written, out, out.GetBlockId("CameraComponent", true));
+    ASSERT_TRUE(out.SaveFile());
+
+    // Read into a component whose unserialized values differ from the written ones.
+    TextSerializer in;
+    ASSERT_TRUE(in.OpenFile("design.txt"));
+    EXPECT_TRUE(in.GetParseErrors().empty());
+    CameraComponent read;
+    read.defaultBehavior.relativeDist = 33.0f;
+    read.defaultBehavior.time = -1.0f;
+    read.behaviorStack.resize(1);
+    component->DeserializeAllMembers(&read, in, in.GetBlockId("CameraComponent", false));
+
+    const CameraBehavior& got = read.defaultBehavior;
+    EXPECT_TRUE(meta::Instance::Get<CameraBehavior>()->Compare(&saved, &got));
+    EXPECT_EQ(got.cameraPos, saved.cameraPos);
+    EXPECT_EQ(got.relativeLook, saved.relativeLook);
+    EXPECT_EQ(got.maxDist, 120.0f);
+    EXPECT_EQ(got.smoothing, 0.25f);
+    EXPECT_FALSE(got.scaleRelativeDist);
+    EXPECT_EQ(got.targetType, e_CameraPos);
+    EXPECT_EQ(got.behaviorType, e_noBehavior);
+    EXPECT_EQ(got.targetEntity, nullptr);
+    EXPECT_EQ(got.relativeDist, 33.0f);
+    EXPECT_EQ(got.time, -1.0f);
+    EXPECT_EQ(read.behaviorStack.size(), 1u);
 }
 } // namespace
