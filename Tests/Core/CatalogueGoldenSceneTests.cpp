@@ -31,7 +31,7 @@ const std::vector<Row> kAgentRows = {
                  {"tempV2", false},
                  {"targetID", false},
                  {"targetPos", false}},
-     .defaultText = ",1.000000,1.000000,{}"},
+     .defaultText = "{},1.000000,1.000000,{}"},
     {.name = "AILink *", .kind = POINTER},
     {.name = "AILink",
      .kind = COMPONENT,
@@ -67,7 +67,7 @@ const std::vector<Row> kRenderingRows = {
     {.name = "Prototype",
      .kind = STRUCT,
      .members = {{"modelName", true}, {"shaderName", true}, {"materialName", true}},
-     .defaultText = ",,"},
+     .defaultText = "{},{},{}"},
     {.name = "Render *", .kind = POINTER},
     {.name = "Render",
      .kind = COMPONENT,
@@ -85,7 +85,7 @@ const std::vector<Row> kRenderingRows = {
                  {"zOffset", true},
                  {"decalID", true},
                  {"visibleByCamera", false}},
-     .defaultText = "{,,},1.000000,0,0,{0.100000,0.100000}," + kZero3 + ",0,1,0.000000,0"},
+     .defaultText = "{{},{},{}},1.000000,0,0,{0.100000,0.100000}," + kZero3 + ",0,1,0.000000,0"},
     {.name = "Light *", .kind = POINTER},
     {.name = "Light",
      .kind = COMPONENT,
@@ -106,7 +106,7 @@ const std::vector<Row> kRenderingRows = {
     {.name = "Decal",
      .kind = COMPONENT,
      .members = {{"decal_texture", true}, {"decalID", true}},
-     .defaultText = ",1"},
+     .defaultText = "{},1"},
 };
 
 const std::vector<Row> kAnimationPhysicsRows = {
@@ -205,5 +205,103 @@ TEST(CatalogueGoldenScene, TablesMatch)
 TEST(CatalogueGoldenScene, RegistryMatches)
 {
     ExpectRegistryMatches(AllRows(), AllTables());
+}
+/// The registered struct type of T; skips the test while the registration unit does not hold it.
+#define PT_REQUIRE_STRUCT(T)                                                                                 \
+    if (!meta::IsRegisteredName(#T))                                                                         \
+        GTEST_SKIP() << #T " is not registered yet";                                                         \
+    const meta::StructType* type = meta::Cast<meta::StructType>(meta::Instance::Get<T>());                   \
+    ASSERT_NE(type, nullptr)
+
+class CatalogueSceneExamples : public Testing::CheckedTest
+{
+protected:
+    /// Writes one block holding only the given keys and opens it for reading.
+    int ReadBlock(const std::string& block, const std::string& entries)
+    {
+        m_dir.Write("design.txt", "[" + block + "]\ntype = " + block + "\n" + entries);
+        EXPECT_TRUE(m_in.OpenFile("design.txt"));
+        EXPECT_TRUE(m_in.GetParseErrors().empty());
+        return m_in.GetBlockId(block, false);
+    }
+
+    Testing::ScratchDir m_dir;
+    TextSerializer m_in;
+};
+
+TEST_F(CatalogueSceneExamples, ATransformReadWithoutRotationKeepsTheHalfTurn)
+{
+    PT_REQUIRE_STRUCT(Transform);
+    Transform read;
+    type->DeserializeAllMembers(&read, m_in, ReadBlock("Transform", "pos = 1.5,0,-2.25\n"));
+    EXPECT_EQ(read.pos, glm::vec3(1.5f, 0.0f, -2.25f));
+    EXPECT_EQ(type->ConvertToString(&read),
+              "{1.500000,0.000000,-2.250000},{0.000000,0.000000,1.000000,0.000000}," + kOne3);
+}
+
+TEST_F(CatalogueSceneExamples, ARenderReadFromFilesHoldsTheUnsavedDefaults)
+{
+    PT_REQUIRE_STRUCT(Render);
+    Render written;
+    written.prototype = {"knight", "skinned", "steel"};
+    written.TextureScale = {2.0f, 0.5f};
+    written.ShadowPass = false;
+    written.outlinedDirtyFlag = true;
+    written.RenderPassDirtyFlag = true;
+    written.ShadowPassDirtyFlag = true;
+    written.visibleByCamera = false;
+
+    TextSerializer out;
+    ASSERT_TRUE(out.CreateFileA("render.txt"));
+    type->SerializeAllMembers(&written, out, out.GetBlockId("Render", true));
+    ASSERT_TRUE(out.SaveFile());
+    ASSERT_TRUE(m_in.OpenFile("render.txt"));
+
+    Render read;
+    type->DeserializeAllMembers(&read, m_in, m_in.GetBlockId("Render", false));
+    EXPECT_TRUE(type->Compare(&written, &read));
+    EXPECT_EQ(read.prototype.modelName, "knight");
+    EXPECT_EQ(read.prototype.materialName, "steel");
+    EXPECT_EQ(read.TextureScale, glm::vec2(2.0f, 0.5f));
+    EXPECT_FALSE(read.ShadowPass);
+    EXPECT_FALSE(read.outlinedDirtyFlag || read.RenderPassDirtyFlag || read.ShadowPassDirtyFlag);
+    EXPECT_TRUE(read.visibleByCamera);
+}
+
+TEST_F(CatalogueSceneExamples, BlackboardsHaveNoTextAndNeverDiffer)
+{
+    PT_REQUIRE_STRUCT(LuaBlackboard);
+    LuaBlackboard a;
+    LuaBlackboard b;
+    b.deltaTime = 0.5f;
+    b.status = BT::BH_RUNNING;
+    EXPECT_EQ(type->ConvertToString(&b), "");
+    EXPECT_TRUE(type->Compare(&a, &b));
+    type->Assign(&b, &a);
+    EXPECT_EQ(a.status, BT::BH_INVALID);
+    EXPECT_EQ(a.deltaTime, 0.0f);
+}
+
+TEST_F(CatalogueSceneExamples, AnimationStatesTravelAsEmptyParts)
+{
+    if (!meta::IsRegisteredName("vector<Animation>"))
+        GTEST_SKIP() << "vector<Animation> is not registered yet";
+    const meta::Type* type = meta::Instance::Get<std::vector<Animation>>();
+    ASSERT_NE(type, nullptr);
+
+    std::vector<Animation> states(3);
+    states[0].currentJointPoseFrame = {1, 2};
+    const std::string text = type->ConvertToString(&states);
+
+    // Read back into an empty list: one zeroed state per part.
+    std::vector<Animation> read;
+    type->ConvertFromString(&read, text);
+    ASSERT_EQ(read.size(), 3u);
+    for (const Animation& state : read)
+    {
+        EXPECT_TRUE(state.currentJointPoseFrame.empty());
+        EXPECT_EQ(state.animationData, nullptr);
+    }
+    EXPECT_TRUE(type->Compare(&states, &read));
 }
 } // namespace
