@@ -28,59 +28,17 @@
 #include "Game/Scanner.h"
 #include "Game/CameraShakeComponent.h"
 #include "Game/BossComponent.h"
-class CORE_API AIComponent : public Component
-{
-    PT_COMPONENT_BODY(AIComponent)
-};
-class CORE_API AILink : public Component
-{
-    PT_COMPONENT_BODY(AILink)
-};
-class CORE_API Transform : public Component
-{
-    PT_COMPONENT_BODY(Transform)
-};
-class CORE_API Render : public Component
-{
-    PT_COMPONENT_BODY(Render)
-};
-class CORE_API Light : public Component
-{
-    PT_COMPONENT_BODY(Light)
-};
-class CORE_API ParticleComponent : public Component
-{
-    PT_COMPONENT_BODY(ParticleComponent)
-};
-class CORE_API Effect : public Component
-{
-    PT_COMPONENT_BODY(Effect)
-};
-class CORE_API Decal : public Component
-{
-    PT_COMPONENT_BODY(Decal)
-};
-class CORE_API AnimationComponent : public Component
-{
-    PT_COMPONENT_BODY(AnimationComponent)
-};
-class CORE_API Body : public Component
-{
-    PT_COMPONENT_BODY(Body)
-};
-class CORE_API Collider : public Component
-{
-    PT_COMPONENT_BODY(Collider)
-};
-class CORE_API FtEntity : public Component
-{
-    PT_COMPONENT_BODY(FtEntity)
-};
-class CORE_API SelectedEntity : public Component
-{
-    PT_COMPONENT_BODY(SelectedEntity)
-};
-class CORE_API EditorWindows : public Component
-{
-    PT_COMPONENT_BODY(EditorWindows)
-};
+#include "AI/AIComponent.h"
+#include "AI/AILink.h"
+#include "Transform.h"
+#include "Graphics/Render.h"
+#include "Graphics/Light.h"
+#include "Graphics/ParticleComponent.h"
+#include "Graphics/Effect.h"
+#include "Graphics/Decal.h"
+#include "Meshvault/AnimationComponent.h"
+#include "Physics/Body.h"
+#include "Physics/Collider.h"
+#include "Physics/FtEntity.h"
+#include "LevelEditor/SelectedEntity.h"
+#include "LevelEditor/EditorWindows.h"
