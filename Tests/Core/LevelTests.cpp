@@ -13,11 +13,16 @@ namespace
 {
 using Testing::TestRoutine;
 
-const char* const DESIGN = "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n"
-                           "[Transform_PLAYER_KNIGHT]\ntype = Transform\n"
-                           "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n"
-                           "[MAGE]\ntype = Entity\nComponents = Transform,Render\n"
-                           "[Transform_MAGE]\ntype = Transform\n[Render_MAGE]\ntype = Render\n";
+const char* const DESIGN =
+    "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n"
+    "[Transform_PLAYER_KNIGHT]\ntype = Transform\n"
+    "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n"
+    "[MAGE]\ntype = Entity\nComponents = Transform,Render\n"
+    "[Transform_MAGE]\ntype = Transform\n[Render_MAGE]\ntype = Render\n"
+    "[GUN]\ntype = Entity\nComponents = Transform,Weapon\n[Transform_GUN]\ntype = Transform\n"
+    "[Weapon_GUN]\ntype = Weapon\nprojectileDef = MAGE\nminRange = 2\n"
+    "[ORB]\ntype = Entity\nComponents = Transform,Attachable\n[Transform_ORB]\ntype = Transform\n"
+    "[Attachable_ORB]\ntype = Attachable\n";
 
 const char* const LEVEL = "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n"
                           "[CRATE_41]\ntype = Entity\nComponents = Transform,Render\n"
@@ -171,6 +176,93 @@ TEST_F(Levels, SavedLevelReloadsAndSavesToTheSameText)
     EXPECT_EQ(m_dir.Read("Levels/LevelC.level"), saved);
     EXPECT_TRUE(D().LevelExists("LevelC"));
     EXPECT_FALSE(D().LevelExists("LevelD"));
+}
+
+TEST_F(Levels, MovingOneCloneWritesOneDeltaBlockHoldingOnlyPos)
+{
+    D().CloneEntity("GUN");
+    Entity* moved = D().CloneEntity("GUN");
+    moved->GetComponent<Transform>()->pos = glm::vec3(1, 2, 3);
+    ASSERT_TRUE(D().SaveLevel("Moved"));
+
+    const std::string id = std::to_string(moved->GetId());
+    const auto blocks = Blocks("Levels/Moved.level");
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[2], std::make_pair("Transform_" + id, std::string("Transform(Transform_GUN)")));
+    TextSerializer file;
+    ASSERT_TRUE(file.OpenFile("Levels/Moved.level"));
+    const int block = file.GetBlockId("Transform_" + id, false);
+    std::vector<std::string> keys;
+    for (const char* key : {"type", "pos", "rotation", "scale", "Components"})
+        if (file.GetString(block, key, "-") != "-")
+            keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"type", "pos"}));
+
+    // The moved clone comes back moved, the rest as the definition has it.
+    DestroyGame();
+    ASSERT_TRUE(D().LoadLevel("Moved"));
+    const Transform& defTransform = *D().GetEntityDef("GUN")->GetComponent<Transform>();
+    const Transform& reloaded = *Named("GUN_2")->GetComponent<Transform>();
+    EXPECT_EQ(reloaded.pos, glm::vec3(1, 2, 3));
+    EXPECT_EQ(reloaded.rotation, defTransform.rotation);
+    EXPECT_EQ(reloaded.m_name, "Transform_" + id);
+    EXPECT_EQ(Named("GUN_1")->GetComponent<Transform>()->pos, defTransform.pos);
+}
+
+TEST_F(Levels, DeltaBlocksKeepTheDefinitionsPointers)
+{
+    Entity* gun = D().CloneEntity("GUN");
+    gun->GetComponent<Weapon>()->minRange = 5.0f;
+    ASSERT_TRUE(D().SaveLevel("Armed"));
+    const std::string saved = m_dir.Read("Levels/Armed.level");
+    EXPECT_EQ(saved.find("projectileDef"), std::string::npos);
+
+    DestroyGame();
+    ASSERT_TRUE(D().LoadLevel("Armed"));
+    const Weapon* weapon = Named("GUN_1")->GetComponent<Weapon>();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->minRange, 5.0f);
+    EXPECT_EQ(weapon->projectileDef, D().GetEntityDef("MAGE"));
+    ASSERT_TRUE(D().SaveLevel("Again"));
+    EXPECT_EQ(m_dir.Read("Levels/Again.level"), saved);
+}
+
+TEST_F(Levels, EntityReferencesPointAtTheSameEntitiesAfterAReload)
+{
+    // The first orb follows the second, whose block comes later; the second follows itself.
+    Entity* follower = D().CloneEntity("ORB");
+    Entity* leader = D().CloneEntity("ORB");
+    follower->GetComponent<Attachable>()->pOtherEntity = leader;
+    leader->GetComponent<Attachable>()->pOtherEntity = leader;
+    ASSERT_TRUE(D().SaveLevel("Orbs"));
+
+    DestroyGame();
+    ASSERT_TRUE(D().LoadLevel("Orbs"));
+    Entity* newFollower = Named("ORB_1");
+    Entity* newLeader = Named("ORB_2");
+    ASSERT_TRUE(newFollower && newLeader);
+    EXPECT_EQ(newFollower->GetComponent<Attachable>()->pOtherEntity, newLeader);
+    EXPECT_EQ(newLeader->GetComponent<Attachable>()->pOtherEntity, newLeader);
+    EXPECT_EQ(D().LookUpSerializedEntity(newLeader->GetId()), nullptr);
+
+    ASSERT_TRUE(D().SaveLevel("Again"));
+    EXPECT_EQ(m_dir.Read("Levels/Again.level"), m_dir.Read("Levels/Orbs.level"));
+}
+
+TEST_F(Levels, ReferencesToIdZeroOrToNoBlockOfTheFileAreNull)
+{
+    ASSERT_TRUE(Load("Refs",
+                     "[ORB_1_0]\ntype = Entity(ORB)\n"
+                     "[ORB_2_5]\ntype = Entity(ORB)\n[Attachable_5]\ntype = Attachable(Attachable_ORB)\n"
+                     "pOtherEntity = 0\n"
+                     "[ORB_3_6]\ntype = Entity(ORB)\n[Attachable_6]\ntype = Attachable(Attachable_ORB)\n"
+                     "pOtherEntity = 99\n"
+                     "[ORB_4_7]\ntype = Entity(ORB)\n[Attachable_7]\ntype = Attachable(Attachable_ORB)\n"
+                     "pOtherEntity = 5\n"));
+    ASSERT_NE(Named("ORB_1"), nullptr);
+    EXPECT_EQ(Named("ORB_2")->GetComponent<Attachable>()->pOtherEntity, nullptr);
+    EXPECT_EQ(Named("ORB_3")->GetComponent<Attachable>()->pOtherEntity, nullptr);
+    EXPECT_EQ(Named("ORB_4")->GetComponent<Attachable>()->pOtherEntity, Named("ORB_2"));
 }
 
 TEST_F(Levels, EntityWhoseDefinitionChangedListsItsOwnComponents)
