@@ -21,6 +21,11 @@ std::list<unsigned>* QueueIds(Component* queue)
     return nullptr;
 }
 
+Entity* LookUpDesignEntity(unsigned id)
+{
+    return Design::GetInstance() ? Design::Get().LookUpEntity(id) : nullptr;
+}
+
 /// The scheduler reaches the Design only through its links.
 void SetSchedulerLinks(bool toDesign)
 {
@@ -29,8 +34,7 @@ void SetSchedulerLinks(bool toDesign)
     {
         links.singletonEntity = []
         { return Design::GetInstance() ? Design::Get().GetSingletonEntity() : nullptr; };
-        links.lookUpEntity = [](unsigned id)
-        { return Design::GetInstance() ? Design::Get().LookUpEntity(id) : nullptr; };
+        links.lookUpEntity = &LookUpDesignEntity;
         links.markEntityDestroy = [](Entity* entity)
         {
             if (Design::GetInstance())

@@ -128,14 +128,22 @@ std::string DemangledTypeName(const GameObj& object)
 
 bool ReportLeakedGameObjs()
 {
-    std::unique_lock lock(RegistryMutex());
-    if (GameObj::s_liveObjectCount == 0)
+    // Written from a snapshot: a description may look objects up.
+    int liveCount = 0;
+    std::vector<GameObj*> leaked;
+    {
+        std::shared_lock lock(RegistryMutex());
+        liveCount = GameObj::s_liveObjectCount;
+        for (const auto& [id, object] : GameObj::s_gameObjs)
+            leaked.push_back(object);
+    }
+    if (liveCount == 0)
         return true;
 
     if (Log* log = GetCoreLog())
     {
-        log->Write("%d Game objects leaked", GameObj::s_liveObjectCount);
-        for (const auto& [id, object] : GameObj::s_gameObjs)
+        log->Write("%d Game objects leaked", liveCount);
+        for (const GameObj* object : leaked)
         {
             log->Write("This object's memory was not release:");
             log->Write("IsDestroyed: %d", object->IsDestroyed() ? 1 : 0);
@@ -147,6 +155,7 @@ bool ReportLeakedGameObjs()
     ASSERT_AT(false, "!\"Game objects leaked\"", __FILE__, __LINE__);
 
     // The leaked objects stay allocated; only the registry forgets them.
+    std::unique_lock lock(RegistryMutex());
     GameObj::s_gameObjs.clear();
     GameObj::s_liveObjectCount = 0;
     return false;

@@ -6,6 +6,7 @@
 #include "Timer.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -124,7 +125,15 @@ TEST_F(DesignDrain, IdsQueuedDuringTheDrainAreDrainedInTheSameDrain)
 
 TEST_F(DesignDrain, IdsWithoutALiveEntityAreDroppedAndTheDrainIsTimed)
 {
-    Timer timer("DestroyCreate");
+    // The core's own timer of that name when the library made one, else one of the test's.
+    Timer* timer = nullptr;
+    for (Timer* candidate : Timer::GetAllTimers())
+        if (!timer && candidate->GetName() == "DestroyCreate")
+            timer = candidate;
+    std::optional<Timer> ownTimer;
+    if (!timer)
+        timer = &ownTimer.emplace("DestroyCreate");
+    const unsigned samples = timer->GetSampleCnt();
     ChainingRoutine& routine = *m_routine;
     Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
     D().MarkEntityDestroy(clone);
@@ -141,6 +150,6 @@ TEST_F(DesignDrain, IdsWithoutALiveEntityAreDroppedAndTheDrainIsTimed)
     EXPECT_TRUE(CreateQueue().empty());
     EXPECT_TRUE(ChainingRoutine::DestroyQueue().empty());
     EXPECT_FALSE(D().GetSingletonEntity()->IsDestroyed());
-    EXPECT_EQ(timer.GetSampleCnt(), 2u);
+    EXPECT_EQ(timer->GetSampleCnt(), samples + 2);
 }
 } // namespace
