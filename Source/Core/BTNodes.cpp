@@ -105,9 +105,7 @@ Status ActiveSelector::Update(float dt)
         const Status status = probe.Tick(dt);
         if (status != BH_FAILURE)
         {
-            m_behavior.Terminate();
-            m_behavior = probe;
-            probe.ResetToNull();
+            m_behavior = std::move(probe);
             m_current = i;
             return status;
         }

@@ -89,8 +89,22 @@ Status Behavior::Tick(float dt)
     return m_status;
 }
 
+Behavior& Behavior::operator=(Behavior&& other)
+{
+    if (this == &other)
+        return *this;
+    Terminate();
+    m_task = other.m_task;
+    m_node = other.m_node;
+    m_blackboard = other.m_blackboard;
+    m_status = other.m_status;
+    other.ResetToNull();
+    return *this;
+}
+
 void Behavior::Terminate()
 {
+    // A task ended from outside gets no OnTerminate: clean-up on every exit lives in its destructor
     m_status = BH_INVALID;
     delete m_task;
     m_task = nullptr;

@@ -106,9 +106,9 @@ protected:
     Blackboard* m_blackboard;
 };
 
-// Runs one task: a routine's root task, or a composite's current child. Used by one thread at a
-// time. A copy shares the task with its source (the components that hold one copy it field by
-// field); only one of them may end it.
+// Runs one task: a routine's root task, or a composite's current child; held by value in the
+// components that run trees. It owns its task, so it is not copied (a copied component starts with
+// an empty runner); moving hands the task over. Used by one thread at a time.
 class CORE_API Behavior
 {
 public:
@@ -116,8 +116,11 @@ public:
     explicit Behavior(Blackboard* blackboard) : m_blackboard(blackboard) {}
     /// Creates the task at once; status BH_INVALID.
     Behavior(Node& node, Blackboard* blackboard);
-    Behavior(const Behavior&) = default;
-    Behavior& operator=(const Behavior&) = default;
+    Behavior(const Behavior&) = delete;
+    Behavior& operator=(const Behavior&) = delete;
+    /// Ends its own task (as Terminate) and takes over the other's task, node, blackboard and
+    /// status, leaving the other empty.
+    Behavior& operator=(Behavior&& other);
     /// Terminate.
     ~Behavior();
 
@@ -159,15 +162,21 @@ private:
 // used by that routine's thread only. Every component access goes through `routine`, whose
 // declared access the scheduler orders.
 #define PT_FIELDS_Blackboard(F)                                                                              \
+    /** The routine that owns the behaviour; tasks reach components through it. */                           \
     F(PLAIN, Routine*, routine, (nullptr))                                                                   \
+    /** Scanner entity that target-searching leaves clone on first use and then reuse. */                    \
     F(LUA, Entity*, scanObj, (nullptr))                                                                      \
+    /** The entity whose tree runs. */                                                                       \
     F(LUA, Entity*, owner, (nullptr))                                                                        \
     F(LUA, Inventory*, inventory, (nullptr))                                                                 \
     F(LUA, Weapon*, weapon, (nullptr))                                                                       \
     F(LUA, Projectile*, projectile, (nullptr))                                                               \
+    /** The singleton through which tasks request new entities. */                                           \
     F(LUA, CreateEntity*, createEntity, (nullptr))                                                           \
+    /** Where tasks post sound events. */                                                                    \
     F(LUA, AudioComponent*, audio, (nullptr))                                                                \
     F(LUA, GlobalBlackboardComponent*, globalBlackboard, (nullptr))                                          \
+    /** Scratch memory that lives and dies with the blackboard. */                                           \
     F(PLAIN, MemoryManager::StackAllocator, allocator, (MemoryManager::StackAllocator::DEFAULT_PAGE_SIZE))
 struct CORE_API Blackboard
 {
@@ -182,10 +191,18 @@ struct CORE_API Blackboard
 // the function reports. Owned by the leaf's task; used by that task's thread only.
 #define PT_FIELDS_LuaBlackboard(F)                                                                           \
     F(LUA, Blackboard*, blackboard, (nullptr))                                                               \
+    /** Time step of the current tick, in seconds. */                                                        \
     F(LUA, float, deltaTime, (0.0f))                                                                         \
+    /** Set by the Lua leaf function to report its result. */                                                \
     F(LUA, BT::Status, status, (BT::BH_INVALID))                                                             \
     F(LUA, glm::vec3, dummy, (0.0f))
 struct CORE_API LuaBlackboard
 {
     PT_DECLARE_FIELDS(PT_FIELDS_LuaBlackboard)
 };
+
+#define PT_REGISTRATION_BLACKBOARDS(R)                                                                       \
+    R(POINTER, Blackboard, Blackboard*, "Blackboard *")                                                      \
+    R(STRUCT, Blackboard, Blackboard, "Blackboard")                                                          \
+    R(POINTER, LuaBlackboard, LuaBlackboard*, "LuaBlackboard *")                                             \
+    R(STRUCT, LuaBlackboard, LuaBlackboard, "LuaBlackboard")

@@ -4,98 +4,22 @@
 
 #include "Component.h"
 
-class CORE_API GameSettings : public Component
-{
-    PT_COMPONENT_BODY(GameSettings)
-};
-class CORE_API TransitionSettings : public Component
-{
-    PT_COMPONENT_BODY(TransitionSettings)
-};
-class CORE_API CreateEntity : public Component
-{
-    PT_COMPONENT_BODY(CreateEntity)
-};
-class CORE_API DestroyEntity : public Component
-{
-    PT_COMPONENT_BODY(DestroyEntity)
-};
-class CORE_API InputData : public Component
-{
-    PT_COMPONENT_BODY(InputData)
-};
-class CORE_API WindowEventData : public Component
-{
-    PT_COMPONENT_BODY(WindowEventData)
-};
-class CORE_API FontComponent : public Component
-{
-    PT_COMPONENT_BODY(FontComponent)
-};
-class CORE_API GameDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(GameDebugInfo)
-};
-class CORE_API PhysicsDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(PhysicsDebugInfo)
-};
-class CORE_API GraphicsDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(GraphicsDebugInfo)
-};
-class CORE_API AnimationDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(AnimationDebugInfo)
-};
-class CORE_API AIDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(AIDebugInfo)
-};
-class CORE_API LevelEditorDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(LevelEditorDebugInfo)
-};
-class CORE_API RendererComponent : public Component
-{
-    PT_COMPONENT_BODY(RendererComponent)
-};
-class CORE_API CameraComponent : public Component
-{
-    PT_COMPONENT_BODY(CameraComponent)
-};
-class CORE_API GBufferComponent : public Component
-{
-    PT_COMPONENT_BODY(GBufferComponent)
-};
-class CORE_API ShadowBufferComponent : public Component
-{
-    PT_COMPONENT_BODY(ShadowBufferComponent)
-};
-class CORE_API DebugToggleComponent : public Component
-{
-    PT_COMPONENT_BODY(DebugToggleComponent)
-};
-class CORE_API BatcherComponent : public Component
-{
-    PT_COMPONENT_BODY(BatcherComponent)
-};
-class CORE_API SkyDomeComponent : public Component
-{
-    PT_COMPONENT_BODY(SkyDomeComponent)
-};
-class CORE_API RayCastComponent : public Component
-{
-    PT_COMPONENT_BODY(RayCastComponent)
-};
-class CORE_API GlobalAudio : public Component
-{
-    PT_COMPONENT_BODY(GlobalAudio)
-};
-class CORE_API AudioComponent : public Component
-{
-    PT_COMPONENT_BODY(AudioComponent)
-};
+#include "GameSettings.h"
+#include "CreateEntity.h"
+#include "DestroyEntity.h"
+#include "Windows/InputData.h"
+#include "Windows/WindowEventData.h"
+#include "Graphics/FontComponent.h"
+#include "Graphics/DebugDrawerHandles.h"
+#include "Graphics/RendererComponent.h"
+#include "Graphics/CameraComponent.h"
+#include "Graphics/GBufferComponent.h"
+#include "Graphics/ShadowBufferComponent.h"
+#include "Graphics/DebugToggle.h"
+#include "Graphics/BatcherComponent.h"
+#include "Graphics/SkyDomeComponent.h"
+#include "Graphics/RayCastComponent.h"
+#include "Audio/AudioComponent.h"
 class CORE_API PlayerDataComponent : public Component
 {
     PT_COMPONENT_BODY(PlayerDataComponent)
@@ -184,59 +108,17 @@ class CORE_API BossComponent : public Component
 {
     PT_COMPONENT_BODY(BossComponent)
 };
-class CORE_API AIComponent : public Component
-{
-    PT_COMPONENT_BODY(AIComponent)
-};
-class CORE_API AILink : public Component
-{
-    PT_COMPONENT_BODY(AILink)
-};
-class CORE_API Transform : public Component
-{
-    PT_COMPONENT_BODY(Transform)
-};
-class CORE_API Render : public Component
-{
-    PT_COMPONENT_BODY(Render)
-};
-class CORE_API Light : public Component
-{
-    PT_COMPONENT_BODY(Light)
-};
-class CORE_API ParticleComponent : public Component
-{
-    PT_COMPONENT_BODY(ParticleComponent)
-};
-class CORE_API Effect : public Component
-{
-    PT_COMPONENT_BODY(Effect)
-};
-class CORE_API Decal : public Component
-{
-    PT_COMPONENT_BODY(Decal)
-};
-class CORE_API AnimationComponent : public Component
-{
-    PT_COMPONENT_BODY(AnimationComponent)
-};
-class CORE_API Body : public Component
-{
-    PT_COMPONENT_BODY(Body)
-};
-class CORE_API Collider : public Component
-{
-    PT_COMPONENT_BODY(Collider)
-};
-class CORE_API FtEntity : public Component
-{
-    PT_COMPONENT_BODY(FtEntity)
-};
-class CORE_API SelectedEntity : public Component
-{
-    PT_COMPONENT_BODY(SelectedEntity)
-};
-class CORE_API EditorWindows : public Component
-{
-    PT_COMPONENT_BODY(EditorWindows)
-};
+#include "AI/AIComponent.h"
+#include "AI/AILink.h"
+#include "Graphics/Decal.h"
+#include "Graphics/Effect.h"
+#include "Graphics/Light.h"
+#include "Graphics/ParticleComponent.h"
+#include "Graphics/Render.h"
+#include "LevelEditor/EditorWindows.h"
+#include "LevelEditor/SelectedEntity.h"
+#include "Meshvault/AnimationComponent.h"
+#include "Physics/Body.h"
+#include "Physics/Collider.h"
+#include "Physics/FtEntity.h"
+#include "Transform.h"

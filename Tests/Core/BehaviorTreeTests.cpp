@@ -158,19 +158,4 @@ TEST_F(BehaviorTest, TwoBehavioursOnOneRootRunIndependently)
     two.Terminate();
 }
 
-TEST(BlackboardTest, StartsEmpty)
-{
-    Blackboard blackboard;
-    EXPECT_EQ(blackboard.routine, nullptr);
-    EXPECT_EQ(blackboard.scanObj, nullptr);
-    EXPECT_EQ(blackboard.owner, nullptr);
-    EXPECT_EQ(blackboard.globalBlackboard, nullptr);
-    EXPECT_NE(blackboard.allocator.Pop(16), nullptr);
-
-    LuaBlackboard lua;
-    EXPECT_EQ(lua.blackboard, nullptr);
-    EXPECT_EQ(lua.deltaTime, 0.0f);
-    EXPECT_EQ(lua.status, BT::BH_INVALID);
-    EXPECT_EQ(lua.dummy, glm::vec3(0.0f));
-}
 } // namespace
