@@ -1,5 +1,6 @@
 #include "BehaviorTreeTestNodes.h"
 
+#include "Components.h"
 #include "LuaBinding.h"
 #include "LuaTestTypes.h"
 #include "MetaManager.h"
@@ -99,66 +100,107 @@ void ScriptedTask::OnTerminate(BT::Status /*status*/)
 
 namespace
 {
-struct LuaBlackboardTypes
+// Registered under its name as the library's registration would, unless that already happened.
+template <class T> meta::StructType* EnsureStruct(const char* name)
 {
-    std::vector<std::unique_ptr<meta::Type>> owned;
-    std::unique_ptr<meta::EnumType> status;
-    std::unique_ptr<meta::StructType> luaBlackboard;
-    std::unique_ptr<meta::StructType> blackboard;
+    // Only searches: a look-up by name would leave an entry that registering then reports
+    if (meta::IsRegsiteredStruct(name))
+    {
+        meta::Instance::Set<T>(meta::GetStruct(name));
+        return nullptr;
+    }
+    auto* type = new meta::StructType(name, sizeof(T), Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    meta::Register(type);
+    meta::RegisterStruct(type);
+    meta::Instance::Set<T>(type);
+    return type;
+}
 
-    LuaBlackboardTypes()
+template <class T> void EnsurePointer(const char* name)
+{
+    if (meta::Instance::Get<T*>())
+        return;
+    auto* type = new meta::Type(name, sizeof(T*), Lua::PointerPushToLua<T>, Lua::PointerSetFromLua<T>,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    meta::Register(type);
+    meta::Instance::Set<T*>(type);
+}
+
+template <class E> meta::EnumType* EnsureEnum(const char* name, unsigned size)
+{
+    if (meta::IsRegisteredEnum(name))
+    {
+        meta::Instance::Set<E>(meta::GetEnum(name));
+        return nullptr;
+    }
+    auto* type = new meta::EnumType(name, size, Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    meta::Register(type);
+    meta::RegisterEnum(type);
+    meta::Instance::Set<E>(type);
+    return type;
+}
+
+template <class T> void EnsureComponent(const char* name, const char* pointerName)
+{
+    EnsurePointer<T>(pointerName);
+    EnsureStruct<T>(name);
+}
+
+void Add(meta::StructType* type, const char* name, unsigned offset, const meta::Type* memberType)
+{
+    type->AddMember(new meta::Member(name, offset, type, memberType, false));
+}
+
+struct ScriptTypes
+{
+    ScriptTypes()
     {
         const LuaTest::Types& basic = LuaTest::GetTypes();
-        if (!meta::Instance::Get<BT::Status>())
+        if (meta::EnumType* status = EnsureEnum<BT::Status>("Status", 4))
         {
-            status = std::make_unique<meta::EnumType>("Status", 4, Lua::ValuePushToLua<char>,
-                                                      Lua::ValueSetFromLua<char>, nullptr, nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr);
-            status->AddMember(new meta::MemberEnum("BH_INVALID", 0, status.get()));
-            status->AddMember(new meta::MemberEnum("BH_SUCCESS", 1, status.get()));
-            status->AddMember(new meta::MemberEnum("BH_FAILURE", 2, status.get()));
-            status->AddMember(new meta::MemberEnum("BH_RUNNING", 3, status.get()));
-            meta::Instance::Set<BT::Status>(status.get());
+            status->AddMember(new meta::MemberEnum("BH_INVALID", 0, status));
+            status->AddMember(new meta::MemberEnum("BH_SUCCESS", 1, status));
+            status->AddMember(new meta::MemberEnum("BH_FAILURE", 2, status));
+            status->AddMember(new meta::MemberEnum("BH_RUNNING", 3, status));
         }
-        if (!meta::Instance::Get<Blackboard>())
+        if (meta::EnumType* sfx = EnsureEnum<SFX_Event>("SFX_Event", 1))
         {
-            blackboard = std::make_unique<meta::StructType>(
-                "Blackboard", sizeof(Blackboard), Lua::StructLuaGetter<Blackboard>,
-                Lua::StructLuaSetter<Blackboard>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                nullptr);
-            meta::Instance::Set<Blackboard>(blackboard.get());
-            Pointer<Blackboard>("Blackboard *");
+            sfx->AddMember(new meta::MemberEnum("PLAY_NOTHING", 0, sfx));
+            sfx->AddMember(new meta::MemberEnum("PLAY_BOSS_DUCK_ATTACK", 29, sfx));
         }
-        if (!meta::Instance::Get<LuaBlackboard>())
+        EnsurePointer<Blackboard>("Blackboard *");
+        if (meta::StructType* type = EnsureStruct<Blackboard>("Blackboard"))
+            Add(type, "owner", offsetof(Blackboard, owner), meta::Instance::Get<Entity*>());
+        EnsurePointer<LuaBlackboard>("LuaBlackboard *");
+        if (meta::StructType* type = EnsureStruct<LuaBlackboard>("LuaBlackboard"))
         {
-            luaBlackboard = std::make_unique<meta::StructType>(
-                "LuaBlackboard", sizeof(LuaBlackboard), Lua::StructLuaGetter<LuaBlackboard>,
-                Lua::StructLuaSetter<LuaBlackboard>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                nullptr);
-            meta::StructType* type = luaBlackboard.get();
-            type->AddMember(new meta::Member("blackboard", offsetof(LuaBlackboard, blackboard), type,
-                                             meta::Instance::Get<Blackboard*>(), false));
-            type->AddMember(new meta::Member("deltaTime", offsetof(LuaBlackboard, deltaTime), type,
-                                             basic.floatType, false));
-            type->AddMember(new meta::Member("status", offsetof(LuaBlackboard, status), type,
-                                             meta::Instance::Get<BT::Status>(), false));
-            meta::Instance::Set<LuaBlackboard>(type);
-            Pointer<LuaBlackboard>("LuaBlackboard *");
+            Add(type, "blackboard", offsetof(LuaBlackboard, blackboard), meta::Instance::Get<Blackboard*>());
+            Add(type, "deltaTime", offsetof(LuaBlackboard, deltaTime), basic.floatType);
+            Add(type, "status", offsetof(LuaBlackboard, status), meta::Instance::Get<BT::Status>());
         }
-    }
-
-    template <class T> void Pointer(const char* name)
-    {
-        owned.emplace_back(new meta::Type(name, sizeof(T*), Lua::PointerPushToLua<T>,
-                                          Lua::PointerSetFromLua<T>, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr));
-        meta::Instance::Set<T*>(owned.back().get());
+#define PT_TEST_COMPONENT(C) EnsureComponent<C>(#C, #C " *");
+        PT_TEST_COMPONENT(CharacterController)
+        PT_TEST_COMPONENT(PlayerController)
+        PT_TEST_COMPONENT(Weapon)
+        PT_TEST_COMPONENT(ResourceStore)
+        PT_TEST_COMPONENT(Inventory)
+        PT_TEST_COMPONENT(Explode)
+        PT_TEST_COMPONENT(Projectile)
+        PT_TEST_COMPONENT(Attachable)
+        PT_TEST_COMPONENT(AIComponent)
+        PT_TEST_COMPONENT(AILink)
+        PT_TEST_COMPONENT(Transform)
+        PT_TEST_COMPONENT(Body)
+        PT_TEST_COMPONENT(Collider)
+#undef PT_TEST_COMPONENT
     }
 };
 } // namespace
 
 void EnsureLuaBlackboardTypes()
 {
-    static LuaBlackboardTypes types;
+    static ScriptTypes types;
 }
 } // namespace BTTest

@@ -94,7 +94,8 @@ private:
     std::vector<BT::Node*> m_top;
 };
 
-/// "LuaBlackboard", "LuaBlackboard *", "Blackboard *" and "Status": the registered ones when the
-/// library registered them, else types made here for the life of the program.
+/// The types tree scripts use ("Status", "SFX_Event", the blackboards, the 13 component classes
+/// and their pointer types): the library's when it registered them, else types registered here
+/// under the same names, with only the members the tests use.
 void EnsureLuaBlackboardTypes();
 } // namespace BTTest
