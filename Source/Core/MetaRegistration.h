@@ -188,7 +188,7 @@ public:
 #define PT_REGISTRAR_FIELDS(token, type, adder)                                                              \
     [](::meta::StructType* structMeta)                                                                       \
     {                                                                                                        \
-        using Self = type;                                                                                   \
+        using Self [[maybe_unused]] = type;                                                                  \
         [[maybe_unused]] auto addMember = [structMeta](const char* memberName, unsigned offset,              \
                                                        const ::meta::Type* memberType, bool serialized)      \
         { ::meta::adder(memberName, offset, structMeta, memberType, serialized); };                          \

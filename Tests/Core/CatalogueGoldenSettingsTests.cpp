@@ -16,6 +16,11 @@ namespace
 using namespace CatalogueGolden;
 
 const std::vector<Row> kSettingsRows = {
+    {.name = "Status",
+     .kind = ENUM,
+     .enumSize = 4,
+     .enumCount = 4,
+     .enumerators = {{"BH_INVALID", 0}, {"BH_SUCCESS", 1}, {"BH_FAILURE", 2}, {"BH_RUNNING", 3}}},
     {.name = "GameState",
      .kind = ENUM,
      .enumSize = 1,
@@ -266,7 +271,7 @@ std::vector<Row> AllRows()
 
 std::vector<TableRow> AllTables()
 {
-    return PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_GAMESETTINGS) +
+    return PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_SETTINGS) +
            PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_CREATEENTITY) +
            PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_DESTROYENTITY) +
            PT_GOLDEN_TABLE_ROWS(PT_REGISTRATION_INPUTDATA) +

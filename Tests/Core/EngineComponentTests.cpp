@@ -1,10 +1,13 @@
 // The engine's own components (ids 0 to 22): the defaults that no text form shows, and what a
 // pooled clone shares with its source and what it owns.
 
+#include "BehaviorTree.h"
 #include "Components.h"
+#include "MetaTypes.h"
 #include "TestSupport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
@@ -116,5 +119,77 @@ TEST_F(EngineComponentTest, ClonesOwnTheirQueuesAndShareOpaquePointers)
         audio.sfxQueue.pop_back();
         EXPECT_EQ(clone.copy->sfxQueue, (std::vector<SFX_Event>{PLAY_HURT, PLAY_HURT}));
     }
+}
+
+template <class T> const meta::Type* MetaOf()
+{
+    const meta::Type* type = meta::Instance::Get<T>();
+    EXPECT_NE(type, nullptr);
+    return type;
+}
+
+TEST_F(EngineComponentTest, ComponentsWithoutSerializedMembersIgnoreText)
+{
+    const meta::Type* type = MetaOf<GameSettings>();
+    GameSettings settings;
+    GameSettings changed;
+    changed.nextLevel = "LevelB";
+    changed.godMode = true;
+    type->ConvertFromString(&settings, "3,LevelB,1,1");
+    EXPECT_EQ(settings.newState, e_splashscreen);
+    EXPECT_EQ(settings.nextLevel, "LevelA");
+    EXPECT_TRUE(type->Compare(&settings, &changed));
+    type->Assign(&changed, &settings);
+    EXPECT_FALSE(settings.godMode);
+}
+
+TEST_F(EngineComponentTest, RecordTextsReadWhatTheyHoldAndKeepTheRest)
+{
+    // Two words for a window size leave the full-screen switch as it was.
+    WindowResize size;
+    size.fullScreen = true;
+    MetaOf<WindowResize>()->ConvertFromString(&size, "640,480");
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 480);
+    EXPECT_TRUE(size.fullScreen);
+
+    // The four controller slots take exactly four words; any other count reads nothing.
+    InputData input;
+    const meta::Type* slots = MetaOf<std::vector<ControllerData>>();
+    slots->ConvertFromString(&input.controllers, "{1,0,0,7},{0,1,0,8}");
+    EXPECT_TRUE(Expect("!\"Invalid initial size for serialized array type\""));
+    EXPECT_EQ(input.controllers.size(), 4u);
+    EXPECT_EQ(input.controllers[0].sdlDeviceID, -1);
+
+    // The sky dome compares by its texture only.
+    SkyDomeComponent sky;
+    SkyDomeComponent dirty;
+    dirty.dirtyFlag = true;
+    EXPECT_TRUE(MetaOf<SkyDomeComponent>()->Compare(&sky, &dirty));
+    dirty.texture = "night.jpg";
+    EXPECT_FALSE(MetaOf<SkyDomeComponent>()->Compare(&sky, &dirty));
+}
+
+TEST_F(EngineComponentTest, StatusTextCarriesOneByteWhileCompareAndAssignUseFour)
+{
+    const meta::Type* type = MetaOf<BT::Status>();
+    const meta::Type* state = MetaOf<GameState>();
+    ASSERT_EQ(type->GetSize(), 4u);
+    ASSERT_EQ(state->GetSize(), 1u);
+
+    // Text writes the low byte only: the upper bytes stay as they were.
+    BT::Status status{};
+    std::memset(&status, 0x11, sizeof(status));
+    type->ConvertFromString(&status, "3");
+    unsigned char bytes[4];
+    std::memcpy(bytes, &status, 4);
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(bytes[1], 0x11);
+    EXPECT_EQ(type->ConvertToString(&status), "3");
+
+    BT::Status running = BT::BH_RUNNING;
+    EXPECT_FALSE(type->Compare(&status, &running));
+    type->Assign(&running, &status);
+    EXPECT_EQ(status, BT::BH_RUNNING);
 }
 } // namespace
