@@ -20,105 +20,25 @@
 #include "Graphics/SkyDomeComponent.h"
 #include "Graphics/RayCastComponent.h"
 #include "Audio/AudioComponent.h"
-class CORE_API PlayerDataComponent : public Component
-{
-    PT_COMPONENT_BODY(PlayerDataComponent)
-};
-class CORE_API GlobalBlackboardComponent : public Component
-{
-    PT_COMPONENT_BODY(GlobalBlackboardComponent)
-};
-class CORE_API Move : public Component
-{
-    PT_COMPONENT_BODY(Move)
-};
-class CORE_API CharacterController : public Component
-{
-    PT_COMPONENT_BODY(CharacterController)
-};
-class CORE_API PlayerController : public Component
-{
-    PT_COMPONENT_BODY(PlayerController)
-};
-class CORE_API Weapon : public Component
-{
-    PT_COMPONENT_BODY(Weapon)
-};
-class CORE_API ResourceStore : public Component
-{
-    PT_COMPONENT_BODY(ResourceStore)
-};
-class CORE_API Inventory : public Component
-{
-    PT_COMPONENT_BODY(Inventory)
-};
-class CORE_API Explode : public Component
-{
-    PT_COMPONENT_BODY(Explode)
-};
-class CORE_API Projectile : public Component
-{
-    PT_COMPONENT_BODY(Projectile)
-};
-class CORE_API Attachable : public Component
-{
-    PT_COMPONENT_BODY(Attachable)
-};
-class CORE_API ScriptComponent : public Component
-{
-    PT_COMPONENT_BODY(ScriptComponent)
-};
-class CORE_API PassiveTrigger : public Component
-{
-    PT_COMPONENT_BODY(PassiveTrigger)
-};
-class CORE_API AnimationController : public Component
-{
-    PT_COMPONENT_BODY(AnimationController)
-};
-class CORE_API Death : public Component
-{
-    PT_COMPONENT_BODY(Death)
-};
-class CORE_API TranslatorComponent : public Component
-{
-    PT_COMPONENT_BODY(TranslatorComponent)
-};
-class CORE_API RotatorComponent : public Component
-{
-    PT_COMPONENT_BODY(RotatorComponent)
-};
-class CORE_API PulsorComponent : public Component
-{
-    PT_COMPONENT_BODY(PulsorComponent)
-};
-class CORE_API Scanner : public Component
-{
-    PT_COMPONENT_BODY(Scanner)
-};
-class CORE_API CameraShakeComponent : public Component
-{
-    PT_COMPONENT_BODY(CameraShakeComponent)
-};
-class CORE_API BossUIComponent : public Component
-{
-    PT_COMPONENT_BODY(BossUIComponent)
-};
-class CORE_API BossComponent : public Component
-{
-    PT_COMPONENT_BODY(BossComponent)
-};
+#include "Game/PlayerData.h"
+#include "Game/GlobalBlackboardComponent.h"
+#include "Game/WeaponBehaviors.h"
+#include "Game/RotatorComponent.h"
+#include "Game/PulsorComponent.h"
+#include "Game/Scanner.h"
+#include "Game/CameraShakeComponent.h"
+#include "Game/BossComponent.h"
 #include "AI/AIComponent.h"
 #include "AI/AILink.h"
-#include "Graphics/Decal.h"
-#include "Graphics/Effect.h"
+#include "Transform.h"
+#include "Graphics/Render.h"
 #include "Graphics/Light.h"
 #include "Graphics/ParticleComponent.h"
-#include "Graphics/Render.h"
-#include "LevelEditor/EditorWindows.h"
-#include "LevelEditor/SelectedEntity.h"
+#include "Graphics/Effect.h"
+#include "Graphics/Decal.h"
 #include "Meshvault/AnimationComponent.h"
 #include "Physics/Body.h"
 #include "Physics/Collider.h"
 #include "Physics/FtEntity.h"
-#include "Transform.h"
+#include "LevelEditor/SelectedEntity.h"
+#include "LevelEditor/EditorWindows.h"
