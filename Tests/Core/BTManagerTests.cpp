@@ -11,6 +11,7 @@
 #include "LuaStateManager.h"
 #include "RoutineTestRoutine.h"
 
+#include <set>
 #include <string>
 
 namespace
@@ -267,6 +268,20 @@ TEST_F(BTManagerTest, TheStateHoldsTheScriptApiAndNoGlobalTable)
     EXPECT_TRUE(IsGlobal("Velmor", LUA_TNIL));
     Exec("ok = Status.BH_RUNNING == 3 and SFX_Event.PLAY_NOTHING == 0");
     EXPECT_TRUE(IsGlobal("ok", LUA_TBOOLEAN));
+}
+
+TEST_F(BTManagerTest, FortyOneFunctionsOfThirtyFiveSignaturesAreRegisteredAtLoad)
+{
+    std::set<const meta::FunctionType*> signatures;
+#define PT_COLLECT_SIGNATURE(name, function)                                                                 \
+    ASSERT_NE(meta::GetFunction(name), nullptr) << name;                                                     \
+    signatures.insert(meta::GetFunction(name)->GetFunctionType());
+    PT_BT_SCRIPT_FUNCTIONS(PT_COLLECT_SIGNATURE)
+#undef PT_COLLECT_SIGNATURE
+    EXPECT_EQ(signatures.size(), 35u);
+    EXPECT_EQ(signatures.count(nullptr), 0u);
+    EXPECT_EQ(meta::GetFunction("LogString")->GetFunctionType(),
+              meta::GetFunction("BeginBT")->GetFunctionType());
 }
 
 TEST_F(BTManagerTest, GetChecksTheRoutinesDeclaredAccessAndConstOnlyReads)
