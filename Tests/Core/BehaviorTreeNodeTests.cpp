@@ -32,6 +32,21 @@ struct Shape
     const char* assertion = nullptr;
 };
 
+/// The state of the running shape test, for the rows with Lua leaves.
+Lua::LuaStateManager* s_lua = nullptr;
+
+BT::Node* LuaLeaf(Arena& a, const char* function)
+{
+    return a.New<BT::LuaNode>(s_lua, function);
+}
+
+/// Lua's Note(text): the text joins the event log.
+int Note(lua_State* L)
+{
+    BTTest::Events() += std::string(lua_tostring(L, 1)) + " ";
+    return 0;
+}
+
 BT::Node* Negate(Arena& a, BT::Node* child)
 {
     return a.Decorate(a.New<BT::TDecorator<BT::Negate>>(), child);
@@ -161,6 +176,19 @@ const std::vector<Shape>& Shapes()
          0.25f,
          {{'R', ""}, {'R', ""}, {'R', ""}, {'S', ""}}},
         {"WaitOfZeroSucceedsAtOnce", [](Arena& a) { return a.New<BT::WaitNode>(0.0f); }, 0.25f, {{'S', ""}}},
+        {"LuaLeafRunsUntilItSetsSuccess",
+         [](Arena& a) {
+             return a.Composite<BT::Sequence>({LuaLeaf(a, "Count"), a.Leaf("A", "S")});
+         },
+         0.25f,
+         {{'R', "L0.25"}, {'R', "L0.25"}, {'S', "L0.25 +A A=S -A"}}},
+        {"LuaLeafWithoutStatusAsksToStartOver",
+         [](Arena& a) {
+             return a.Composite<BT::Sequence>({a.Leaf("A", "S"), LuaLeaf(a, "Forget")});
+         },
+         0.5f,
+         {{'I', "+A A=S -A ~A L0.5"}},
+         "m_luaBlackboard->status != BT::BH_INVALID"},
         {"WaitInsideASequence",
          [](Arena& a) {
              return a.Composite<BT::Sequence>({a.New<BT::WaitNode>(0.5f), a.Leaf("A", "S")});
@@ -176,8 +204,25 @@ void PrintTo(const Shape& shape, std::ostream* out)
     *out << shape.name;
 }
 
-class TreeShapeTest : public Testing::CheckedTest, public ::testing::WithParamInterface<Shape>
+class TreeShapeTest : public LuaTest::LuaFixture, public ::testing::WithParamInterface<Shape>
 {
+protected:
+    TreeShapeTest()
+    {
+        BTTest::EnsureLuaBlackboardTypes();
+        m_lua->BindClass(meta::Cast<meta::StructType>(meta::Instance::Get<LuaBlackboard>()));
+        m_lua->BindEnum(meta::Cast<meta::EnumType>(meta::Instance::Get<BT::Status>()));
+        m_lua->BindFunction(Note, "Note");
+        Exec("calls = 0\n"
+             "function Count(lb)\n"
+             "  calls = calls + 1\n"
+             "  Note('L' .. lb:Get('deltaTime'))\n"
+             "  lb:Set('status', calls < 3 and Status.BH_RUNNING or Status.BH_SUCCESS)\n"
+             "end\n"
+             "function Forget(lb) Note('L' .. lb:Get('deltaTime')) end\n");
+        s_lua = m_lua.get();
+    }
+    ~TreeShapeTest() override { s_lua = nullptr; }
 };
 
 TEST_P(TreeShapeTest, StatusesAndEventsPerTick)
@@ -346,19 +391,4 @@ TEST_F(LuaLeafTest, AStatusLeftUnsetOrOutOfRangeIsInvalid)
     }
 }
 
-TEST_F(LuaLeafTest, InASequenceTheLeafIsCalledAgainEachTick)
-{
-    Exec("calls = 0\n"
-         "function Count(lb) calls = calls + 1; lb:Set('status', calls < 3 and Status.BH_RUNNING or "
-         "Status.BH_SUCCESS) end\n");
-    TakeEvents();
-    BT::Behavior behavior;
-    behavior.Setup(*m_arena.Composite<BT::Sequence>(
-        {m_arena.New<BT::LuaNode>(m_lua.get(), "Count"), m_arena.Leaf("A", "S")}));
-    EXPECT_EQ(behavior.Tick(0.1f), BT::BH_RUNNING);
-    EXPECT_EQ(behavior.Tick(0.1f), BT::BH_RUNNING);
-    EXPECT_EQ(behavior.Tick(0.1f), BT::BH_SUCCESS);
-    EXPECT_EQ(Number("calls"), 3);
-    EXPECT_EQ(TakeEvents(), "+A A=S -A");
-}
 } // namespace
