@@ -22,7 +22,7 @@
 #include "Audio/AudioComponent.h"
 #include "Game/PlayerData.h"
 #include "Game/GlobalBlackboardComponent.h"
-#include "Game/WeaponBehaviors.h"
+#include "Game/GameplayComponents.h"
 #include "Game/RotatorComponent.h"
 #include "Game/PulsorComponent.h"
 #include "Game/Scanner.h"

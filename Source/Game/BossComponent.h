@@ -1,9 +1,10 @@
 #pragma once
 // Bosses: the name card shown while a boss fight starts, and the boss driven by a behaviour tree.
 
+#include "ComponentCopy.h"
+#include "Core/BehaviorTree.h"
 #include "Core/Component.h"
 #include "Core/MetaTable.h"
-#include "WeaponBehaviors.h"
 
 #include <glm/glm.hpp>
 #include <string>

@@ -9,8 +9,8 @@
 
 #define PT_VALUES_TranslatorMode(V)                                                                          \
     V(tm_None, 0)                                                                                            \
-    V(tm_VelocityDuration, 1) V(tm_PositionDuration, 2) V(tm_PositionSpeed, 3) V(tm_EntityDuration, 4)       \
-        V(tm_EntitySpeed, 5)
+    V(tm_VelocityDuration, 1)                                                                                \
+    V(tm_PositionDuration, 2) V(tm_PositionSpeed, 3) V(tm_EntityDuration, 4) V(tm_EntitySpeed, 5)
 PT_DECLARE_ENUM(TranslatorMode, signed char, PT_VALUES_TranslatorMode)
 
 #define PT_FIELDS_TranslatorComponent(F)                                                                     \
@@ -42,9 +42,9 @@ class CORE_API TranslatorComponent : public Component
 
 #define PT_VALUES_RotatorMode(V)                                                                             \
     V(rm_None, 0)                                                                                            \
-    V(rm_AngularVelocity, 1) V(rm_FixedRotationDuration, 2) V(rm_FixedRotationSpeed, 3)                      \
-        V(rm_LookPositionDuration, 4) V(rm_LookPositionSpeed, 5) V(rm_LookEntityDuration, 6)                 \
-            V(rm_LookEntitySpeed, 7)
+    V(rm_AngularVelocity, 1)                                                                                 \
+    V(rm_FixedRotationDuration, 2) V(rm_FixedRotationSpeed, 3) V(rm_LookPositionDuration, 4)                 \
+        V(rm_LookPositionSpeed, 5) V(rm_LookEntityDuration, 6) V(rm_LookEntitySpeed, 7)
 PT_DECLARE_ENUM(RotatorMode, signed char, PT_VALUES_RotatorMode)
 
 #define PT_FIELDS_RotatorComponent(F)                                                                        \

@@ -4,6 +4,7 @@
 // death spawns.
 
 #include "Audio/AudioComponent.h"
+#include "ComponentCopy.h"
 #include "Core/BehaviorTree.h"
 #include "Core/Component.h"
 #include "Core/MetaTable.h"
@@ -15,29 +16,6 @@
 
 class Entity;
 class EntityDef;
-
-// How a copied component takes each field: as it is, except the running state of a behaviour
-// tree, which belongs to the component that set it up. A copy starts with an empty runner and no
-// blackboard, so no task is deleted and no blackboard returned to its pool twice.
-namespace ComponentCopy
-{
-template <class T> const T& Of(const T& field)
-{
-    return field;
-}
-inline BT::Behavior Of(const BT::Behavior&)
-{
-    return BT::Behavior();
-}
-inline Blackboard* Of(Blackboard* const&)
-{
-    return nullptr;
-}
-} // namespace ComponentCopy
-
-/// In a copy constructor with `other` in scope: the member initialisers of every row of TABLE.
-#define PT_COPY_FIELD(kind, type, name, init) , name(ComponentCopy::Of(other.name))
-#define PT_COPY_FIELDS(TABLE) TABLE(PT_COPY_FIELD)
 
 #define PT_VALUES_MoveType(V)                                                                                \
     V(e_independentMove, 0)                                                                                  \
@@ -351,7 +329,8 @@ class CORE_API PassiveTrigger : public Component
 #define PT_VALUES_AnimationType(V)                                                                           \
     V(e_animInvald, -1)                                                                                      \
     V(e_idle, 0)                                                                                             \
-    V(e_walk, 1) V(e_attackSwing, 2) V(e_attackCharge, 3) V(e_attackChargeHold, 4) V(e_attackCooldown, 5)    \
+    V(e_walk, 1)                                                                                             \
+    V(e_attackSwing, 2) V(e_attackCharge, 3) V(e_attackChargeHold, 4) V(e_attackCooldown, 5)                 \
         V(e_attackSpecial, 6) V(e_jumpAnim, 7)
 PT_DECLARE_ENUM(AnimationType, signed char, PT_VALUES_AnimationType)
 
