@@ -4,22 +4,9 @@
 
 #include "Component.h"
 
-class CORE_API GameSettings : public Component
-{
-    PT_COMPONENT_BODY(GameSettings)
-};
-class CORE_API TransitionSettings : public Component
-{
-    PT_COMPONENT_BODY(TransitionSettings)
-};
-class CORE_API CreateEntity : public Component
-{
-    PT_COMPONENT_BODY(CreateEntity)
-};
-class CORE_API DestroyEntity : public Component
-{
-    PT_COMPONENT_BODY(DestroyEntity)
-};
+#include "GameSettings.h"
+#include "CreateEntity.h"
+#include "DestroyEntity.h"
 class CORE_API InputData : public Component
 {
     PT_COMPONENT_BODY(InputData)
