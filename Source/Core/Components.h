@@ -7,82 +7,19 @@
 #include "GameSettings.h"
 #include "CreateEntity.h"
 #include "DestroyEntity.h"
-class CORE_API InputData : public Component
-{
-    PT_COMPONENT_BODY(InputData)
-};
-class CORE_API WindowEventData : public Component
-{
-    PT_COMPONENT_BODY(WindowEventData)
-};
-class CORE_API FontComponent : public Component
-{
-    PT_COMPONENT_BODY(FontComponent)
-};
-class CORE_API GameDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(GameDebugInfo)
-};
-class CORE_API PhysicsDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(PhysicsDebugInfo)
-};
-class CORE_API GraphicsDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(GraphicsDebugInfo)
-};
-class CORE_API AnimationDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(AnimationDebugInfo)
-};
-class CORE_API AIDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(AIDebugInfo)
-};
-class CORE_API LevelEditorDebugInfo : public Component
-{
-    PT_COMPONENT_BODY(LevelEditorDebugInfo)
-};
-class CORE_API RendererComponent : public Component
-{
-    PT_COMPONENT_BODY(RendererComponent)
-};
-class CORE_API CameraComponent : public Component
-{
-    PT_COMPONENT_BODY(CameraComponent)
-};
-class CORE_API GBufferComponent : public Component
-{
-    PT_COMPONENT_BODY(GBufferComponent)
-};
-class CORE_API ShadowBufferComponent : public Component
-{
-    PT_COMPONENT_BODY(ShadowBufferComponent)
-};
-class CORE_API DebugToggleComponent : public Component
-{
-    PT_COMPONENT_BODY(DebugToggleComponent)
-};
-class CORE_API BatcherComponent : public Component
-{
-    PT_COMPONENT_BODY(BatcherComponent)
-};
-class CORE_API SkyDomeComponent : public Component
-{
-    PT_COMPONENT_BODY(SkyDomeComponent)
-};
-class CORE_API RayCastComponent : public Component
-{
-    PT_COMPONENT_BODY(RayCastComponent)
-};
-class CORE_API GlobalAudio : public Component
-{
-    PT_COMPONENT_BODY(GlobalAudio)
-};
-class CORE_API AudioComponent : public Component
-{
-    PT_COMPONENT_BODY(AudioComponent)
-};
+#include "Windows/InputData.h"
+#include "Windows/WindowEventData.h"
+#include "Graphics/FontComponent.h"
+#include "Graphics/DebugDrawerHandles.h"
+#include "Graphics/RendererComponent.h"
+#include "Graphics/CameraComponent.h"
+#include "Graphics/GBufferComponent.h"
+#include "Graphics/ShadowBufferComponent.h"
+#include "Graphics/DebugToggle.h"
+#include "Graphics/BatcherComponent.h"
+#include "Graphics/SkyDomeComponent.h"
+#include "Graphics/RayCastComponent.h"
+#include "Audio/AudioComponent.h"
 class CORE_API PlayerDataComponent : public Component
 {
     PT_COMPONENT_BODY(PlayerDataComponent)

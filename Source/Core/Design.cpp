@@ -29,3 +29,14 @@ std::string Design::GetComponentName(ComponentType type)
 {
     return GetComponentTypeName(type);
 }
+
+// Nothing is held by serialized id or by definition name yet, so no reference resolves.
+Entity* Design::LookUpSerializedEntity(unsigned) const
+{
+    return nullptr;
+}
+
+EntityDef* Design::GetEntityDef(const std::string&) const
+{
+    return nullptr;
+}

@@ -26,6 +26,11 @@ public:
     /// The class name of the type; empty for an id that names no class.
     static std::string GetComponentName(ComponentType type);
 
+    /// The entity of that serialized id in the level being loaded; null outside a level load.
+    Entity* LookUpSerializedEntity(unsigned id) const;
+    /// The definition of that name; null when there is none.
+    EntityDef* GetEntityDef(const std::string& name) const;
+
     /// Storage of every entity, 1024 per page.
     ComponentPool<Entity> m_entityPool;
     /// Storage of every entity definition, 1024 per page.

@@ -2,6 +2,7 @@
 // The engine's request components: the game-state change and gameplay switches that routines and
 // the window library ask for, and the timed screen transition.
 
+#include "BehaviorTree.h"
 #include "Component.h"
 #include "MetaTable.h"
 
@@ -52,11 +53,8 @@ class CORE_API TransitionSettings : public Component
     PT_DECLARE_FIELDS(PT_FIELDS_TransitionSettings)
 };
 
-// Status is the behaviour-tree status; it is registered first of all catalogue types.
 #define PT_REGISTRATION_SETTINGS(R)                                                                          \
     R(ENUM, Status, BT::Status, "Status")                                                                    \
-    PT_REGISTRATION_GAMESETTINGS(R)
-#define PT_REGISTRATION_GAMESETTINGS(R)                                                                      \
     R(ENUM, GameState, GameState, "GameState")                                                               \
     R(POINTER, GameSettings, GameSettings*, "GameSettings *")                                                \
     R(COMPONENT, GameSettings, GameSettings, "GameSettings")                                                 \

@@ -1,0 +1,50 @@
+// The core library's registration at load: every static registrar of the engine's reflected types
+// and the 59 component pools, defined in this one file so that they are constructed in the order
+// of the file and not in the order the linker happens to put files in.
+
+#include "MetaRegistration.h"
+#include "Components.h"
+
+// Reflection runs in this order:
+//   1. the behaviour-tree manager's script functions: for each function, the FunctionTypeCreator
+//      of its signature, then its FunctionCreator (they join here, above the head, with the
+//      behaviour-tree manager);
+//   2. the head: the basic value types, "Component", "Entity" and "EntityDef" and their pointer and
+//      array types, "int" to "vector<EntityDef*>";
+//   3. the pools of the 59 component classes, in id order;
+//   4. the engine's enums, records and component types, "Status" to "EditorWindows".
+
+namespace
+{
+PT_REGISTER_GROUP(PT_REGISTRATION_HEAD)
+} // namespace
+
+// The pools are constant-initialised, so they are whole before any registrar runs; what runs here
+// is the hand-over of their destruction, which then happens in reverse id order at unload.
+#define PT_COMPONENT_POOL(name, id, singleton) PT_COMPONENT_DEFINE(name)
+PT_COMPONENT_TYPES(PT_COMPONENT_POOL)
+#undef PT_COMPONENT_POOL
+
+namespace
+{
+// The catalogue's groups join here, one line each, in the order of the list: the component types
+// in the order of their ids, each after the enums, records and arrays its members use, every
+// struct, class or component type preceded by its pointer type:
+//   PT_REGISTER_GROUP(PT_REGISTRATION_<GROUP>)
+PT_REGISTER_GROUP(PT_REGISTRATION_SETTINGS)
+PT_REGISTER_GROUP(PT_REGISTRATION_CREATEENTITY)
+PT_REGISTER_GROUP(PT_REGISTRATION_DESTROYENTITY)
+PT_REGISTER_GROUP(PT_REGISTRATION_INPUTDATA)
+PT_REGISTER_GROUP(PT_REGISTRATION_WINDOWEVENTDATA)
+PT_REGISTER_GROUP(PT_REGISTRATION_FONTCOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_DEBUGDRAWERHANDLES)
+PT_REGISTER_GROUP(PT_REGISTRATION_RENDERERCOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_CAMERACOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_GBUFFERCOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_SHADOWBUFFERCOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_DEBUGTOGGLE)
+PT_REGISTER_GROUP(PT_REGISTRATION_BATCHERCOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_SKYDOMECOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_RAYCASTCOMPONENT)
+PT_REGISTER_GROUP(PT_REGISTRATION_AUDIOCOMPONENT)
+} // namespace
