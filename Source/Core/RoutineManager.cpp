@@ -145,6 +145,10 @@ bool RoutineManager::Initialize()
     }
     for (Routine* routine : m_routines)
         routine->m_timer.SetName(routine->GetName());
+    // The drain timer is a static of the core, made with the other load-time objects.
+    for (Timer* timer : Timer::GetAllTimers())
+        if (!m_destroyCreateTimer && timer->GetName() == "DestroyCreate")
+            m_destroyCreateTimer = timer;
 
     // The requirement and completion masks hold 64 routines.
     if (m_routines.size() > MaxRoutines)
@@ -443,8 +447,12 @@ void RoutineManager::Update(float dt)
     while (s_pendingRoutines.load() > 0)
         CpuPause();
 
+    if (m_destroyCreateTimer)
+        m_destroyCreateTimer->Start();
     DestroyEntities();
     CreateEntities();
+    if (m_destroyCreateTimer)
+        m_destroyCreateTimer->End();
 }
 
 void RoutineManager::RunNode(RoutineNode& node)

@@ -17,6 +17,7 @@ class Entity;
 class GameStateManager;
 class Log;
 class Routine;
+class Timer;
 struct ComponentNode;
 
 // The graph node of one routine, built with the graph and kept until the manager goes. Fixed
@@ -144,6 +145,8 @@ private:
     Component* m_createEntity = nullptr;
     /// The Singleton entity's DestroyEntity component.
     Component* m_destroyEntity = nullptr;
+    /// The core's timer "DestroyCreate" around the two drains, found by name; null without one.
+    Timer* m_destroyCreateTimer = nullptr;
     std::vector<bool> m_writeTable;
     std::vector<bool> m_readTable;
     /// Where the graph is logged: the core log.

@@ -29,6 +29,13 @@ struct Point
     PT_DECLARE_FIELDS(PT_FIELDS_Point)
 };
 
+/// A record without reflected fields.
+#define PT_FIELDS_Empty(F)
+struct Empty
+{
+    int unreflected = 0;
+};
+
 using Points = std::vector<Point>;
 #define PT_FIELDS_Part(F)                                                                                    \
     F(SAVED, glm::vec3, position, ())                                                                        \
@@ -52,6 +59,7 @@ struct Part
     R(POINTER, Point, Point*, "GroupTest.Point *")                                                           \
     R(STRUCT, Point, Point, "GroupTest.Point")                                                               \
     R(ARRAY, Point, Point, "vector<GroupTest.Point>")                                                        \
+    R(STRUCT, Empty, Empty, "GroupTest.Empty")                                                               \
     R(POINTER, Part, Part*, "GroupTest.Part *")                                                              \
     R(COMPONENT, Part, Part, "GroupTest.Part")                                                               \
     R(ARRAY, Point, Point, "vector<GroupTest.Point>")
@@ -121,6 +129,10 @@ TEST_F(RegistrationGroup, StructMembersFollowTheFieldTable)
 
     Point value;
     EXPECT_EQ(point->ConvertToString(&value), "1,2");
+
+    const meta::StructType* empty = meta::GetStruct("GroupTest.Empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->GetAllMembers().empty());
 }
 
 TEST_F(RegistrationGroup, ComponentHasItsPoolItsSingletonFlagAndMembers)
