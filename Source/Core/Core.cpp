@@ -8,8 +8,10 @@
 #include "MetaManager.h"
 #include "Timer.h"
 
-// The core's load-time timers, in the order the timing report lists them.
+// The core's load-time timers, in the order the timing report lists them. The scheduler finds
+// "DestroyCreate" by its name.
 Timer g_objFlushTimer("ObjFlush");
+Timer g_destroyCreateTimer("DestroyCreate");
 
 void InitCore()
 {
@@ -19,7 +21,9 @@ void InitCore()
     SetCoreLog(log);
     Base::SetAssertLog(log);
 
-    new Design();
+    // A design file that cannot be read is reported by the load; the core runs without it.
+    Design* design = new Design();
+    design->LoadDesign();
 }
 
 void DestroyCore()

@@ -12,3 +12,5 @@ CORE_API void DestroyCore();
 
 /// Times the release of flagged game objects at the end of every frame.
 extern Timer g_objFlushTimer;
+/// Times the end-of-frame drains of the entity queues.
+extern Timer g_destroyCreateTimer;

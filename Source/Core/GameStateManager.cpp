@@ -3,6 +3,7 @@
 #include "AssertHandler.h"
 #include "Core.h"
 #include "CoreLog.h"
+#include "Design.h"
 #include "Entity.h"
 #include "GameObj.h"
 #include "Log.h"
@@ -29,9 +30,15 @@ template <typename... Args> void WriteCoreLog(const char* format, Args... args)
 
 GameSettings* FindSettings()
 {
-    const RoutineManagerLinks& links = RoutineManager::GetLinks();
-    Entity* singleton = links.singletonEntity ? links.singletonEntity() : nullptr;
+    Design* design = Design::GetInstance();
+    Entity* singleton = design ? design->GetSingletonEntity() : nullptr;
     return singleton ? singleton->GetComponent<GameSettings>() : nullptr;
+}
+
+bool DesignHoldsEntities()
+{
+    const Design* design = Design::GetInstance();
+    return design && !design->GetAllEntities().empty();
 }
 } // namespace
 
@@ -164,8 +171,9 @@ void GameStateManager::ChangeState()
             return;
         case e_game:
         case e_levelEditor:
-            // A game started from a live one (a pause, a game over, the editor) replaces it.
-            if (m_gameLive)
+            // A game started from a live one (a pause, a game over, the editor) replaces it: the
+            // level load rewinds the ids, so no entity may outlive the game before it.
+            if (m_gameLive || DesignHoldsEntities())
                 DestroyGame();
             m_paused = m_gameOver = false;
             NewGame();
@@ -224,12 +232,29 @@ void GameStateManager::NewGame()
 {
     m_gameTime = 0.0f;
     m_gameLive = true;
+    // A level that cannot be read is reported by the load; the game starts without its entities.
+    if (Design* design = Design::GetInstance())
+        design->LoadLevel(m_settings->nextLevel);
     m_routineManager->OnNewGame();
 }
 
 void GameStateManager::DestroyGame()
 {
     m_gameBeingDestroyed = true;
+
+    // Every entity leaves the maps and is announced before any is released.
+    if (Design* design = Design::GetInstance())
+    {
+        const Design::EntityMap& entities = design->GetAllEntities();
+        while (!entities.empty())
+        {
+            const std::size_t before = entities.size();
+            design->MarkEntityDestroy(entities.begin()->second);
+            ASSERT_AT(entities.size() < before, "entities.size() < before", __FILE__, __LINE__);
+            if (entities.size() >= before)
+                break;
+        }
+    }
     ReleaseFlaggedGameObjs();
     m_routineManager->OnDestroyGame();
     // Objects that the routines let go of while the game ended.

@@ -2,6 +2,7 @@
 
 #include "CoreLog.h"
 #include "Design.h"
+#include "DesignTestSupport.h"
 #include "GameObj.h"
 #include "GameSettings.h"
 #include "GameStateManager.h"
@@ -17,9 +18,9 @@
 
 namespace Testing
 {
-// A game-state manager over a Singleton entity with the game settings, in a scratch folder with
-// the core log open, driven by a fake clock that each frame's sleep moves on by FrameMs. The
-// routine "Driver" runs on the main thread outside the pausable libraries and counts the games.
+// A game-state manager over a loaded Design, in a scratch folder with the core log open and an
+// empty level for every name the tests use, driven by a fake clock that each frame's sleep moves
+// on by FrameMs. The routine "Driver" runs on the main thread outside the pausable libraries.
 class GameStateTest : public CheckedTest
 {
 protected:
@@ -30,19 +31,17 @@ protected:
         s_now = 1000;
         Platform::SetClock([]() { return s_now; });
         Platform::SetSleep([](std::uint32_t) { s_now += FrameMs; });
+        RegisterMissingComponentTypes();
         m_log = Log::CreateLog("Log_Core.txt");
         SetCoreLog(m_log);
+        Base::SetAssertLog(m_log);
 
+        m_dir.Write("Levels/design.txt", "");
+        for (const char* level : {"LevelA", "Level2", "A", ""})
+            m_dir.Write(std::string("Levels/") + level + ".level", "");
         m_design = std::make_unique<Design>();
-        s_singleton = m_design->m_entityPool.Construct();
-        s_singleton->m_name = "Singleton";
-        m_settings = GameSettings::Create();
-        m_settings->m_parent = s_singleton;
-        s_singleton->m_components[e_ctGameSettings] = m_settings;
-        s_singleton->m_componentMask.set(e_ctGameSettings);
-        RoutineManagerLinks links;
-        links.singletonEntity = []() { return s_singleton; };
-        RoutineManager::SetLinks(links);
+        m_design->LoadDesign();
+        m_settings = m_design->GetSingletonEntity()->GetComponent<GameSettings>();
         RoutineManager::SetWorkerThreadCountOverride(2);
 
         m_driver = std::make_unique<TestRoutine>("Driver", true, "Core");
@@ -50,15 +49,16 @@ protected:
 
     void TearDown() override
     {
+        // Entities still alive are announced to the routines while these still run.
+        while (!m_design->GetAllEntities().empty())
+            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
         GameStateManager::Destroy();
+        ReleaseFlaggedGameObjs();
         m_routines.clear();
         m_driver.reset();
-        s_singleton->FlagForDeletion();
-        ReleaseFlaggedGameObjs();
-        s_singleton = nullptr;
         m_design.reset();
-        RoutineManager::SetLinks({});
         RoutineManager::SetWorkerThreadCountOverride(0);
+        Base::SetAssertLog(nullptr);
         SetCoreLog(nullptr);
         Log::DestroyLog(m_log);
         Platform::SetSleep(nullptr);
@@ -98,7 +98,6 @@ protected:
     }
 
     static inline std::uint32_t s_now = 0;
-    static inline Entity* s_singleton = nullptr;
     ScratchDir m_dir;
     Log* m_log = nullptr;
     std::unique_ptr<Design> m_design;
