@@ -25,11 +25,6 @@ bool ManagerLevelEditor()
 const WinPoolroutine::Sources k_defaultSources{&ManagerState, &ManagerLevelEditor, &SDL_GetKeyboardState};
 WinPoolroutine::Sources s_sources = k_defaultSources;
 
-constexpr int k_scanG = SDL_SCANCODE_G;
-constexpr int k_scanK = SDL_SCANCODE_K;
-constexpr int k_scanE = SDL_SCANCODE_E;
-constexpr int k_scanF4 = SDL_SCANCODE_F4;
-
 void ClearBits(std::vector<bool>& bits)
 {
     std::fill(bits.begin(), bits.end(), false);
@@ -297,15 +292,15 @@ void WinPoolroutine::HandleKeyDown(const SDL_KeyboardEvent& key)
 
     if (alt && s_sources.state() == e_game)
     {
-        if (scancode == k_scanG)
+        if (scancode == SDL_SCANCODE_G)
             m_gameSettings->godMode = !m_gameSettings->godMode;
-        else if (scancode == k_scanK)
+        else if (scancode == SDL_SCANCODE_K)
             m_gameSettings->killAllExceptPlayers = true;
-        else if (scancode == k_scanE)
+        else if (scancode == SDL_SCANCODE_E)
             m_gameSettings->newState = e_playerWon;
     }
     // Alt+F4 closes the game as the window's close button does, in any state.
-    if (alt && scancode == k_scanF4)
+    if (alt && scancode == SDL_SCANCODE_F4)
     {
         m_gameSettings->newState = e_quitToDesktop;
         return;

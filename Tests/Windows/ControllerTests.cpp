@@ -34,6 +34,13 @@ int DeviceOf(SDL_JoystickID id)
 class Controllers : public InputTest
 {
 protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        // The slot checks count on virtual controllers alone.
+        if (m_deskJoysticks > 0)
+            GTEST_SKIP() << "controller test skipped: a joystick is plugged into this machine";
+    }
     ControllerData& Slot(int index) { return Input().controllers[static_cast<std::size_t>(index)]; }
     SDL_Joystick* JoystickOf(int slot) { return SDL_GameControllerGetJoystick(Slot(slot).controller); }
     void PushAxis(SDL_JoystickID id, Uint8 axis, Sint16 value)

@@ -81,10 +81,9 @@ void InputTest::SetUp()
     m_window = Attach<WindowEventData>(m_singleton);
     m_settings = Attach<GameSettings>(m_singleton);
     m_routine->OnSingletonEntityCreated(m_singleton);
-    // Only virtual controllers, so a pad on the desk cannot take a slot.
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-    SDL_SetHint("SDL_JOYSTICK_LINUX_CLASSIC", "0");
     SDL_Init(SDL_INIT_GAMECONTROLLER);
+    m_deskJoysticks = SDL_NumJoysticks();
     BeforeStart();
     m_routine->OnInitApp();
 }

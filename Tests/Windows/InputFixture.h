@@ -47,6 +47,8 @@ protected:
     static inline bool s_levelEditor = false;
     static inline std::array<Uint8, SDL_NUM_SCANCODES> s_keys{};
 
+    /// Joysticks plugged into the machine, found before any virtual one is attached.
+    int m_deskJoysticks = 0;
     WinPoolroutine* m_routine = nullptr;
     Entity* m_singleton = nullptr;
     InputData* m_input = nullptr;
