@@ -4,7 +4,7 @@
 // death spawns.
 
 #include "Audio/AudioComponent.h"
-#include "ComponentCopy.h"
+#include "Core/ComponentCopy.h"
 #include "Core/BehaviorTree.h"
 #include "Core/Component.h"
 #include "Core/MetaTable.h"
