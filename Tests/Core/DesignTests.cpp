@@ -1,6 +1,7 @@
 // The Design's definitions and entities: the design file, clones and copies, marking, the
 // Singleton entity and "SCANNER_OBJECT".
 
+#include "BTScriptFunctions.h"
 #include "DesignTestSupport.h"
 
 #include <algorithm>
@@ -124,9 +125,12 @@ TEST_F(DesignDefinitions, MarkedEntitiesLeaveTheMapsAtOnceAndTheRegistryAtTheRel
     Testing::TestRoutine& listener = AddListener("Listener");
     Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
     const unsigned id = clone->GetId();
+    EXPECT_EQ(BTScript::LookUpEntity(id), clone);
 
+    // Tree scripts look entities up through the Design too.
     D().MarkEntityDestroy(clone);
     EXPECT_EQ(D().LookUpEntity(id), nullptr);
+    EXPECT_EQ(BTScript::LookUpEntity(id), nullptr);
     EXPECT_EQ(D().GetParentEntityDef(clone), nullptr);
     EXPECT_EQ(GameObj::LookUpGameObj(id), clone);
     EXPECT_TRUE(clone->IsDestroyed());
@@ -164,6 +168,7 @@ TEST_F(DesignDefinitions, SingletonHoldsTheSingletonTypesAndIsNoLiveEntity)
         EXPECT_STREQ(component->GetMeta()->GetName(), name);
     }
     EXPECT_EQ(D().LookUpEntity(singleton->GetId()), nullptr);
+    EXPECT_EQ(BTScript::LookUpEntity(singleton->GetId()), nullptr);
     EXPECT_TRUE(D().GetAllEntities().empty());
 }
 
