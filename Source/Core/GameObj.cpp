@@ -4,9 +4,12 @@
 #include "CoreLog.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <typeinfo>
 
 std::unordered_map<unsigned, GameObj*> GameObj::s_gameObjs;
@@ -14,8 +17,20 @@ std::vector<GameObj*> GameObj::s_flaggedObjects;
 int GameObj::s_liveObjectCount = 0;
 unsigned GameObj::s_nextObjectId = 0;
 
-GameObj::GameObj() : m_id(++s_nextObjectId)
+namespace
 {
+/// Guards the registry, the live count and the id counter.
+std::shared_mutex& RegistryMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
+}
+} // namespace
+
+GameObj::GameObj()
+{
+    std::unique_lock lock(RegistryMutex());
+    m_id = ++s_nextObjectId;
     ++s_liveObjectCount;
     s_gameObjs[m_id] = this;
 }
@@ -30,6 +45,7 @@ GameObj& GameObj::operator=(const GameObj&)
 GameObj::~GameObj()
 {
     ASSERT_AT(m_destroyed, "!\"Deleted without Flagging of Deletion\"", __FILE__, __LINE__);
+    std::unique_lock lock(RegistryMutex());
     --s_liveObjectCount;
 
     // An id handed out again after a level change may name a newer object by now.
@@ -53,8 +69,36 @@ void GameObj::FlagForDeletion()
 
 GameObj* GameObj::LookUpGameObj(unsigned id)
 {
+    std::shared_lock lock(RegistryMutex());
     const auto found = s_gameObjs.find(id);
     return found == s_gameObjs.end() ? nullptr : found->second;
+}
+
+int GameObj::GetLiveObjectCount()
+{
+    std::shared_lock lock(RegistryMutex());
+    return s_liveObjectCount;
+}
+
+unsigned GameObj::GetLastObjectId()
+{
+    std::shared_lock lock(RegistryMutex());
+    return s_nextObjectId;
+}
+
+void GameObj::SetLastObjectId(unsigned id)
+{
+    std::unique_lock lock(RegistryMutex());
+    s_nextObjectId = id;
+}
+
+unsigned GameObj::GetHighestLiveId()
+{
+    std::shared_lock lock(RegistryMutex());
+    unsigned highest = 0;
+    for (const auto& [id, object] : s_gameObjs)
+        highest = std::max(highest, id);
+    return highest;
 }
 
 void ReleaseFlaggedGameObjs()
@@ -84,6 +128,7 @@ std::string DemangledTypeName(const GameObj& object)
 
 bool ReportLeakedGameObjs()
 {
+    std::unique_lock lock(RegistryMutex());
     if (GameObj::s_liveObjectCount == 0)
         return true;
 

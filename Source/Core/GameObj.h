@@ -9,7 +9,8 @@
 
 // A reference-counted object with a process-wide id, registered by that id, that is never deleted
 // on the spot: it is flagged and released at the end of the frame. Flagging, release and the leak
-// report run on the main thread; look-ups run anywhere; nothing here takes a lock.
+// report run on the main thread. Construction and look-ups run anywhere: the registry is guarded
+// by a shared lock (look-ups shared, construction and destruction exclusive).
 class CORE_API GameObj : public RefCounted
 {
 public:
@@ -33,11 +34,13 @@ public:
 
     /// The live object with that id; nullptr when there is none.
     static GameObj* LookUpGameObj(unsigned id);
-    static int GetLiveObjectCount() { return s_liveObjectCount; }
+    static int GetLiveObjectCount();
     /// The last id handed out (0 before the first object).
-    static unsigned GetLastObjectId() { return s_nextObjectId; }
+    static unsigned GetLastObjectId();
     /// Rewinds the id counter (the level load goes back to the ids after the design file).
-    static void SetLastObjectId(unsigned id) { s_nextObjectId = id; }
+    static void SetLastObjectId(unsigned id);
+    /// The highest id a live object holds; 0 when none is alive.
+    static unsigned GetHighestLiveId();
 
 private:
     friend CORE_API void ReleaseFlaggedGameObjs();

@@ -145,6 +145,10 @@ bool RoutineManager::Initialize()
     }
     for (Routine* routine : m_routines)
         routine->m_timer.SetName(routine->GetName());
+    // The drain timer is a static of the core, made with the other load-time objects.
+    for (Timer* timer : Timer::GetAllTimers())
+        if (!m_destroyCreateTimer && timer->GetName() == "DestroyCreate")
+            m_destroyCreateTimer = timer;
 
     // The requirement and completion masks hold 64 routines.
     if (m_routines.size() > MaxRoutines)
@@ -158,11 +162,10 @@ bool RoutineManager::Initialize()
         return false;
     }
 
-    Timer graphTimer("Dependency Graph");
-    graphTimer.Start();
+    m_graphTimer.Start();
     const bool ordered = CreateDependencyGraph();
-    graphTimer.End();
-    WriteLog(m_log, "Dependency Graph time: %d", static_cast<int>(graphTimer.GetLastSample()));
+    m_graphTimer.End();
+    WriteLog(m_log, "Dependency Graph time: %d", static_cast<int>(m_graphTimer.GetLastSample()));
     WriteLog(m_log, "%s", "");
     if (m_log)
         m_log->Write();
@@ -444,8 +447,12 @@ void RoutineManager::Update(float dt)
     while (s_pendingRoutines.load() > 0)
         CpuPause();
 
+    if (m_destroyCreateTimer)
+        m_destroyCreateTimer->Start();
     DestroyEntities();
     CreateEntities();
+    if (m_destroyCreateTimer)
+        m_destroyCreateTimer->End();
 }
 
 void RoutineManager::RunNode(RoutineNode& node)

@@ -2,6 +2,7 @@
 
 #include "ComponentType.h"
 #include "CoreAPI.h"
+#include "Timer.h"
 
 #include <atomic>
 #include <bitset>
@@ -16,6 +17,7 @@ class Entity;
 class GameStateManager;
 class Log;
 class Routine;
+class Timer;
 struct ComponentNode;
 
 // The graph node of one routine, built with the graph and kept until the manager goes. Fixed
@@ -143,12 +145,17 @@ private:
     Component* m_createEntity = nullptr;
     /// The Singleton entity's DestroyEntity component.
     Component* m_destroyEntity = nullptr;
+    /// The core's timer "DestroyCreate" around the two drains, found by name; null without one.
+    Timer* m_destroyCreateTimer = nullptr;
     std::vector<bool> m_writeTable;
     std::vector<bool> m_readTable;
     /// Where the graph is logged: the core log.
     Log* m_log = nullptr;
     /// The log file the manager opened itself when the core log was not open.
     Log* m_ownLog = nullptr;
+    /// Times the graph's construction; kept with the manager so that the timing report at exit
+    /// lists it.
+    Timer m_graphTimer{"Dependency Graph"};
     bool m_initialized = false;
 
     static RoutineManager* s_manager;

@@ -1,0 +1,325 @@
+// The Design's definitions and entities: the design file, clones and copies, marking, the
+// Singleton entity and "SCANNER_OBJECT".
+
+#include "DesignTestSupport.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::array<std::string, 3> KNIGHT_BLOCKS = {
+    "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n",
+    "[Transform_PLAYER_KNIGHT]\ntype = Transform\n",
+    "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n",
+};
+
+std::string KnightDesign()
+{
+    return KNIGHT_BLOCKS[0] + KNIGHT_BLOCKS[1] + KNIGHT_BLOCKS[2];
+}
+
+std::bitset<64> Bits(std::initializer_list<int> bits)
+{
+    std::bitset<64> mask;
+    for (int bit : bits)
+        mask.set(bit);
+    return mask;
+}
+
+const std::list<unsigned>& CreationQueue(Design& design)
+{
+    return design.GetSingletonEntity()->GetComponent<CreateEntity>()->entityIds;
+}
+
+using DesignDefinitions = Testing::DesignTest;
+
+TEST_F(DesignDefinitions, DefinitionLoadsInAnyBlockOrderWithItsMask)
+{
+    std::array<int, 3> order = {0, 1, 2};
+    do
+    {
+        SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+        DestroyDesign();
+        m_design = std::make_unique<Design>();
+        ASSERT_TRUE(LoadDesign(KNIGHT_BLOCKS[order[0]] + KNIGHT_BLOCKS[order[1]] + KNIGHT_BLOCKS[order[2]]));
+
+        EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");
+        ASSERT_NE(knight, nullptr);
+        EXPECT_EQ(knight->m_name, "PLAYER_KNIGHT");
+        EXPECT_EQ(knight->m_componentMask, Bits({47, 26}));
+        ASSERT_EQ(knight->m_components.size(), 2u);
+        for (const char* block : {"Transform_PLAYER_KNIGHT", "CharacterController_PLAYER_KNIGHT"})
+        {
+            Component* component = D().GetComponentDef(block);
+            ASSERT_NE(component, nullptr) << block;
+            EXPECT_EQ(component->m_name, block);
+            EXPECT_EQ(component->GetParent(), knight);
+            EXPECT_EQ(knight->GetComponent(GetComponentType(component->GetTypeName())), component);
+            ASSERT_NE(component->GetMeta(), nullptr);
+            EXPECT_STREQ(component->GetMeta()->GetName(), component->GetTypeName());
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(DesignDefinitions, ClonesAreNumberedPerDefinitionAndQueued)
+{
+    ASSERT_TRUE(LoadDesign(KnightDesign()));
+    EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");
+
+    std::vector<Entity*> clones;
+    for (int i = 0; i < 3; ++i)
+        clones.push_back(D().CloneEntity("PLAYER_KNIGHT"));
+
+    std::list<unsigned> ids;
+    for (int i = 0; i < 3; ++i)
+    {
+        Entity* clone = clones[i];
+        ASSERT_NE(clone, nullptr);
+        ids.push_back(clone->GetId());
+        EXPECT_EQ(clone->m_name, "PLAYER_KNIGHT_" + std::to_string(i + 1));
+        EXPECT_EQ(clone->m_componentMask, knight->m_componentMask);
+        EXPECT_EQ(D().LookUpEntity(clone->GetId()), clone);
+        EXPECT_EQ(D().GetParentEntityDef(clone), knight);
+        for (const auto& [type, component] : clone->m_components)
+        {
+            EXPECT_NE(component, knight->GetComponent(type));
+            EXPECT_EQ(component->GetParent(), clone);
+            EXPECT_EQ(component->GetMeta(), knight->GetComponent(type)->GetMeta());
+            EXPECT_EQ(component->m_name, knight->GetComponent(type)->m_name);
+        }
+    }
+    EXPECT_EQ(CreationQueue(D()), ids);
+    EXPECT_NE(clones[0]->GetComponent(e_ctTransform), clones[1]->GetComponent(e_ctTransform));
+
+    // An unknown name clones nothing.
+    EXPECT_EQ(D().CloneEntity("PLAYER_WIZARD"), nullptr);
+    EXPECT_EQ(D().GetAllEntities().size(), 3u);
+    EXPECT_EQ(CreationQueue(D()).size(), 3u);
+}
+
+TEST_F(DesignDefinitions, CopiesKeepTheNameAndTheDefinition)
+{
+    ASSERT_TRUE(LoadDesign(KnightDesign()));
+    D().CloneEntity("PLAYER_KNIGHT");
+    Entity* second = D().CloneEntity("PLAYER_KNIGHT");
+
+    Entity* copy = D().CopyEntity(second->GetId());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetId(), second->GetId());
+    EXPECT_EQ(copy->m_name, "PLAYER_KNIGHT_2");
+    EXPECT_EQ(D().GetParentEntityDef(copy), D().GetEntityDef("PLAYER_KNIGHT"));
+    EXPECT_EQ(copy->GetComponent(e_ctTransform)->GetParent(), copy);
+    EXPECT_NE(copy->GetComponent(e_ctTransform), second->GetComponent(e_ctTransform));
+    EXPECT_EQ(CreationQueue(D()).back(), copy->GetId());
+
+    EXPECT_EQ(D().CloneEntity("PLAYER_KNIGHT")->m_name, "PLAYER_KNIGHT_3");
+    EXPECT_EQ(D().CopyEntity(12345u), nullptr);
+}
+
+TEST_F(DesignDefinitions, MarkedEntitiesLeaveTheMapsAtOnceAndTheRegistryAtTheRelease)
+{
+    ASSERT_TRUE(LoadDesign(KnightDesign()));
+    Testing::TestRoutine& listener = AddListener("Listener");
+    Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
+    const unsigned id = clone->GetId();
+
+    D().MarkEntityDestroy(clone);
+    EXPECT_EQ(D().LookUpEntity(id), nullptr);
+    EXPECT_EQ(D().GetParentEntityDef(clone), nullptr);
+    EXPECT_EQ(GameObj::LookUpGameObj(id), clone);
+    EXPECT_TRUE(clone->IsDestroyed());
+    EXPECT_EQ(listener.destroyed, std::vector<Entity*>{clone});
+
+    // A second mark, by pointer or id, does nothing more.
+    D().MarkEntityDestroy(clone);
+    D().MarkEntityDestroy(id);
+    EXPECT_EQ(listener.destroyed.size(), 1u);
+
+    ReleaseFlaggedGameObjs();
+    EXPECT_EQ(GameObj::LookUpGameObj(id), nullptr);
+}
+
+TEST_F(DesignDefinitions, SingletonHoldsTheSingletonTypesAndIsNoLiveEntity)
+{
+    ASSERT_TRUE(LoadDesign(""));
+    Entity* singleton = D().GetSingletonEntity();
+    ASSERT_NE(singleton, nullptr);
+    EXPECT_EQ(singleton->m_name, "Singleton");
+    EXPECT_EQ(singleton->m_componentMask.to_ullong(), SINGLETON_COMPONENT_MASK);
+    EXPECT_EQ(singleton->m_components.size(), 28u);
+    for (int id = 0; id < e_ctCount; ++id)
+    {
+        const ComponentType type = static_cast<ComponentType>(id);
+        if (!IsSingletonComponent(type))
+            continue;
+        const char* name = GetComponentTypeName(type);
+        Component* component = D().GetSingletonComponent(name);
+        ASSERT_NE(component, nullptr) << name;
+        EXPECT_EQ(component, singleton->GetComponent(type));
+        EXPECT_EQ(component->GetParent(), singleton);
+        EXPECT_EQ(component->m_name, name);
+        ASSERT_NE(component->GetMeta(), nullptr);
+        EXPECT_STREQ(component->GetMeta()->GetName(), name);
+    }
+    EXPECT_EQ(D().LookUpEntity(singleton->GetId()), nullptr);
+    EXPECT_TRUE(D().GetAllEntities().empty());
+}
+
+TEST_F(DesignDefinitions, ScannerObjectIsBuiltInAndNotWritten)
+{
+    ASSERT_TRUE(LoadDesign(KnightDesign()));
+    EntityDef* scanner = D().GetEntityDef("SCANNER_OBJECT");
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_EQ(scanner->m_componentMask, Bits({41, 47, 55, 56}));
+    for (const char* block : {"Transform_SCANNER_OBJECT", "Scanner_SCANNER_OBJECT", "FtEntity_SCANNER_OBJECT",
+                              "Collider_SCANNER_OBJECT"})
+    {
+        Component* component = D().GetComponentDef(block);
+        ASSERT_NE(component, nullptr) << block;
+        EXPECT_EQ(component->GetParent(), scanner);
+        EXPECT_EQ(component->m_name, block);
+    }
+
+    Entity* clone = D().CloneEntity("SCANNER_OBJECT");
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->m_components.size(), 4u);
+    EXPECT_EQ(clone->m_name, "SCANNER_OBJECT_1");
+
+    ASSERT_TRUE(D().SaveDesign());
+    const std::string saved = m_dir.Read("Levels/design.txt");
+    EXPECT_NE(saved.find("[PLAYER_KNIGHT]"), std::string::npos);
+    EXPECT_EQ(saved.find("SCANNER_OBJECT"), std::string::npos);
+}
+
+TEST_F(DesignDefinitions, MissingDesignFileLeavesOnlyTheBuiltInObjects)
+{
+    EXPECT_FALSE(D().LoadDesign());
+    EXPECT_TRUE(Expect("!\"Design file not found\""));
+    EXPECT_NE(D().GetSingletonEntity(), nullptr);
+    ASSERT_EQ(D().GetAllEntityDefs().size(), 1u);
+    EXPECT_EQ(D().GetAllEntityDefs().begin()->first, "SCANNER_OBJECT");
+}
+
+TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
+{
+    ASSERT_TRUE(LoadDesign(KnightDesign() +
+                           "[MAGE]\ntype = Entity\nComponents = Render,Transform\n"
+                           "[Render_MAGE]\ntype = Render\n[Transform_MAGE]\ntype = Transform\n"
+                           "[Transform_LOOSE]\ntype = Transform\n"
+                           "[Settings]\ntype = GameSettings\n"));
+    Component* loose = D().GetComponentDef("Transform_LOOSE");
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->GetParent(), nullptr);
+
+    ASSERT_TRUE(D().SaveDesign());
+    const std::string saved = m_dir.Read("Levels/design.txt");
+    EXPECT_EQ(saved.find("LOOSE"), std::string::npos);
+    EXPECT_EQ(saved.find("Settings"), std::string::npos);
+    EXPECT_EQ(saved.find("GameSettings"), std::string::npos);
+
+    DestroyDesign();
+    m_design = std::make_unique<Design>();
+    ASSERT_TRUE(D().LoadDesign());
+    EXPECT_EQ(D().GetAllEntityDefs().size(), 3u);
+    EXPECT_EQ(D().GetEntityDef("PLAYER_KNIGHT")->m_componentMask, Bits({47, 26}));
+    EXPECT_EQ(D().GetEntityDef("MAGE")->m_componentMask, Bits({47, 48}));
+    EXPECT_EQ(D().GetComponentDef("Render_MAGE")->GetParent(), D().GetEntityDef("MAGE"));
+    EXPECT_EQ(D().GetComponentDef("Transform_LOOSE"), nullptr);
+
+    // Saving again gives the same text.
+    ASSERT_TRUE(D().SaveDesign());
+    EXPECT_EQ(m_dir.Read("Levels/design.txt"), saved);
+}
+
+struct BadDesignCase
+{
+    const char* what;
+    const char* blocks;
+    const char* assertion; ///< null: the text reader reports it
+    const char* logText;
+};
+
+const BadDesignCase BAD_DESIGN_CASES[] = {
+    {"unknown type", "[FOO]\ntype = Nonsense\n", "!\"Non Entity/Component block in design file\"",
+     "Block FOO isn't a component or entity"},
+    {"no type", "[FOO]\nsize = 3\n", "!\"Non Entity/Component block in design file\"",
+     "Block FOO isn't a component or entity"},
+    {"duplicate name", "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform\n",
+     "GetEntityDef(blockName) == nullptr && GetComponentDef(blockName) == nullptr",
+     "[PLAYER_KNIGHT]: the name is taken"},
+    {"built-in name", "[SCANNER_OBJECT]\ntype = Entity\nComponents = Transform\n",
+     "GetEntityDef(blockName) == nullptr && GetComponentDef(blockName) == nullptr",
+     "[SCANNER_OBJECT]: the name is taken"},
+    {"singleton class name", "[GameSettings]\ntype = GameSettings\n",
+     "GetEntityDef(blockName) == nullptr && GetComponentDef(blockName) == nullptr",
+     "[GameSettings]: the name is taken"},
+    {"unknown listed class",
+     "[MAGE]\ntype = Entity\nComponents = Transform,Wand\n[Transform_MAGE]\ntype = Transform\n",
+     "type != ComponentType::e_ctUnknown", "'Wand' in Components is no component class"},
+    {"listed singleton",
+     "[MAGE]\ntype = Entity\nComponents = Transform,GameSettings\n[Transform_MAGE]\ntype = Transform\n",
+     "!IsSingletonComponent(type)", "'GameSettings' in Components is a singleton class"},
+    {"listed twice",
+     "[MAGE]\ntype = Entity\nComponents = Transform,Transform const\n[Transform_MAGE]\ntype = Transform\n",
+     "!entity->HasComponentType(type)", "'Transform const' is listed twice"},
+    {"missing component block",
+     "[MAGE]\ntype = Entity\nComponents = Transform,Render\n[Transform_MAGE]\ntype = Transform\n",
+     "component", "no block [Render_MAGE]"},
+    {"block of another class",
+     "[MAGE]\ntype = Entity\nComponents = Transform,Render\n[Transform_MAGE]\ntype = Transform\n"
+     "[Render_MAGE]\ntype = Light\n",
+     "!\"Component block of another class\"", "its Render block holds a Light"},
+    {"parenthesised type", "[MAGE]\ntype = Entity(PLAYER_KNIGHT)\n", "overriddens.empty()",
+     "[MAGE]: a design block"},
+    {"no component list", "[MAGE]\ntype = Entity\n", "parent", "[MAGE]: no Components list"},
+    {"truncated block header", "[MAGE\ntype = Entity\n", nullptr, "lacks its closing ']'"},
+};
+
+class DesignBadInput : public Testing::DesignTest, public ::testing::WithParamInterface<BadDesignCase>
+{
+};
+
+TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
+{
+    const BadDesignCase& bad = GetParam();
+    ASSERT_TRUE(LoadDesign(KnightDesign() + bad.blocks));
+    if (bad.assertion)
+    {
+        EXPECT_TRUE(Expect(bad.assertion));
+    }
+    EXPECT_EQ(LogCount(bad.logText), 1);
+    EXPECT_EQ(LogCount("design.txt"), 1);
+
+    // The good definition is whole.
+    EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");
+    ASSERT_NE(knight, nullptr);
+    EXPECT_EQ(knight->m_componentMask, Bits({47, 26}));
+    EXPECT_EQ(D().GetComponentDef("Transform_PLAYER_KNIGHT")->GetParent(), knight);
+
+    // What was read of a partial definition stays consistent: every part is owned by it.
+    if (EntityDef* mage = D().GetEntityDef("MAGE"))
+    {
+        for (const auto& [type, component] : mage->m_components)
+        {
+            EXPECT_TRUE(mage->m_componentMask.test(type));
+            EXPECT_EQ(component->GetParent(), mage);
+            EXPECT_EQ(GetComponentType(component->GetTypeName()), type);
+        }
+        EXPECT_NE(D().CloneEntity(mage), nullptr);
+    }
+    EXPECT_NE(D().CloneEntity("PLAYER_KNIGHT"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(BAD_DESIGN_CASES),
+                         [](const ::testing::TestParamInfo<BadDesignCase>& info)
+                         {
+                             std::string name = info.param.what;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+} // namespace
