@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioAPI.h"
 #include "Routine.h"
 
 #include <unordered_map>
@@ -10,7 +11,7 @@ class GlobalAudio;
 // Empties the sound-event queues of GlobalAudio and of every entity's AudioComponent once a frame,
 // after every routine that appends to them, and logs each event. Runs on a worker; its map
 // changes only in the entity notifications, which never overlap its update.
-class AudioEventRoutine : public Routine
+class AUDIO_API AudioEventRoutine : public Routine
 {
 public:
     /// Ordered after the producers on both queue types, whose priorities stay below it.

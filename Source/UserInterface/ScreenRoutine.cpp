@@ -89,6 +89,16 @@ bool ScreenRoutine::MoveOnPressed(const InputData& input)
     return false;
 }
 
+bool ScreenRoutine::MoveOn(GameState state, GameSettings& settings, const InputData& input)
+{
+    // A change already asked for this frame is left to take effect first.
+    const Screen* screen = FindScreen(state);
+    if (!screen || settings.newState != state || !MoveOnPressed(input))
+        return false;
+    settings.newState = screen->next;
+    return true;
+}
+
 void ScreenRoutine::Update(float)
 {
     const GameStateManager* manager = GameStateManager::s_stateManager;
@@ -96,10 +106,8 @@ void ScreenRoutine::Update(float)
         return;
     const GameState state = manager->GetState();
 
-    // A change already asked for this frame is left to take effect first.
-    const Screen* screen = FindScreen(state);
-    if (screen && m_input && m_settings->newState == state && MoveOnPressed(*m_input))
-        m_settings->newState = screen->next;
+    if (m_input)
+        MoveOn(state, *m_settings, *m_input);
 
     if (m_titledState != state)
     {

@@ -2,13 +2,14 @@
 
 #include "GameSettings.h"
 #include "Routine.h"
+#include "UserInterfaceAPI.h"
 
 class InputData;
 
 // The screens that wait for a person: the splash screen, the menu, the won and lost screens and
 // the credits. Enter or a controller's Start moves on to the next state, and the window title
 // names the state and the key. Main thread, as the window belongs to it; after the window routine.
-class ScreenRoutine : public Routine
+class UI_API ScreenRoutine : public Routine
 {
 public:
     /// One screen: its state, the state Enter or Start leads to, and the window title.
@@ -32,6 +33,9 @@ public:
     static const char* TitleOf(GameState state);
     /// Enter (either one) or Start on any controller went down this frame.
     static bool MoveOnPressed(const InputData& input);
+    /// Asks for the next state when the state waits for a key and it was pressed; a change
+    /// already asked for this frame is kept. True when it asked.
+    static bool MoveOn(GameState state, GameSettings& settings, const InputData& input);
 
 private:
     const InputData* m_input = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Routine.h"
+#include "UserInterfaceAPI.h"
 
 class GameSettings;
 class TransitionSettings;
@@ -8,7 +9,7 @@ class TransitionSettings;
 // Carries out a requested screen transition: once its timer has run out it asks the game-state
 // manager for the transition's state, and a game with the transition's level. Runs on a worker;
 // the two components are declared for writing, so nothing else touches them meanwhile.
-class TransitionRoutine : public Routine
+class UI_API TransitionRoutine : public Routine
 {
 public:
     TransitionRoutine();
