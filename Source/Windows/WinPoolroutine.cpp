@@ -25,11 +25,6 @@ bool ManagerLevelEditor()
 const WinPoolroutine::Sources k_defaultSources{&ManagerState, &ManagerLevelEditor, &SDL_GetKeyboardState};
 WinPoolroutine::Sources s_sources = k_defaultSources;
 
-constexpr int k_scanG = SDL_SCANCODE_G;
-constexpr int k_scanK = SDL_SCANCODE_K;
-constexpr int k_scanE = SDL_SCANCODE_E;
-constexpr int k_scanF4 = SDL_SCANCODE_F4;
-
 void ClearBits(std::vector<bool>& bits)
 {
     std::fill(bits.begin(), bits.end(), false);
@@ -40,10 +35,15 @@ void SizeBits(std::vector<bool>& bits, int count)
     bits.assign(static_cast<std::size_t>(count), false);
 }
 
+bool InBits(const std::vector<bool>& bits, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < bits.size();
+}
+
 /// Sets one entry of a bit set; an index outside it is ignored.
 void SetBit(std::vector<bool>& bits, int index, bool value)
 {
-    if (index >= 0 && static_cast<std::size_t>(index) < bits.size())
+    if (InBits(bits, index))
         bits[static_cast<std::size_t>(index)] = value;
 }
 
@@ -201,6 +201,8 @@ void WinPoolroutine::HandleEvent(const SDL_Event& event, bool levelEditor)
         HandleKeyDown(event.key);
         break;
     case SDL_KEYUP:
+        if (!InBits(keyboard.keysDown, event.key.keysym.scancode))
+            break;
         keyboard.keyUp = true;
         SetBit(keyboard.keysReleased, event.key.keysym.scancode, true);
         SetBit(keyboard.keysDown, event.key.keysym.scancode, false);
@@ -241,7 +243,7 @@ void WinPoolroutine::HandleEvent(const SDL_Event& event, bool levelEditor)
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         SDL_ShowCursor(SDL_DISABLE);
-        if (ControllerData* slot = FindSlot(event.cbutton.which))
+        if (ControllerData* slot = FindButtonSlot(event.cbutton))
         {
             slot->buttonDown = true;
             SetBit(slot->buttonsPressed, event.cbutton.button, true);
@@ -250,7 +252,7 @@ void WinPoolroutine::HandleEvent(const SDL_Event& event, bool levelEditor)
         break;
     case SDL_CONTROLLERBUTTONUP:
         SDL_ShowCursor(SDL_DISABLE);
-        if (ControllerData* slot = FindSlot(event.cbutton.which))
+        if (ControllerData* slot = FindButtonSlot(event.cbutton))
         {
             slot->buttonUp = true;
             SetBit(slot->buttonsReleased, event.cbutton.button, true);
@@ -282,22 +284,23 @@ bool WinPoolroutine::AltHeld() const
 
 void WinPoolroutine::HandleKeyDown(const SDL_KeyboardEvent& key)
 {
-    if (key.repeat)
-        return;
     const int scancode = key.keysym.scancode;
+    // Keys beyond the bit sets are not the game's; the whole event is dropped.
+    if (key.repeat || !InBits(m_inputData->keyboard.keysDown, scancode))
+        return;
     const bool alt = AltHeld();
 
     if (alt && s_sources.state() == e_game)
     {
-        if (scancode == k_scanG)
+        if (scancode == SDL_SCANCODE_G)
             m_gameSettings->godMode = !m_gameSettings->godMode;
-        else if (scancode == k_scanK)
+        else if (scancode == SDL_SCANCODE_K)
             m_gameSettings->killAllExceptPlayers = true;
-        else if (scancode == k_scanE)
+        else if (scancode == SDL_SCANCODE_E)
             m_gameSettings->newState = e_playerWon;
     }
     // Alt+F4 closes the game as the window's close button does, in any state.
-    if (alt && scancode == k_scanF4)
+    if (alt && scancode == SDL_SCANCODE_F4)
     {
         m_gameSettings->newState = e_quitToDesktop;
         return;
@@ -363,12 +366,20 @@ void WinPoolroutine::ApplyDeadZone()
 ControllerData* WinPoolroutine::FindSlot(SDL_JoystickID id)
 {
     std::vector<ControllerData>& slots = m_inputData->controllers;
+    // An empty slot's -1 is no instance id, so only open slots can match.
     for (std::size_t i = slots.size(); i-- > 0;)
     {
-        if (slots[i].sdlDeviceID == id)
+        if (slots[i].controller && slots[i].sdlDeviceID == id)
             return &slots[i];
     }
     return nullptr;
+}
+
+ControllerData* WinPoolroutine::FindButtonSlot(const SDL_ControllerButtonEvent& button)
+{
+    // Buttons beyond the bit sets (paddles, touchpad) are not the game's.
+    ControllerData* slot = FindSlot(button.which);
+    return slot && InBits(slot->buttonsHeld, button.button) ? slot : nullptr;
 }
 
 void WinPoolroutine::OpenController(int deviceIndex)

@@ -62,8 +62,10 @@ private:
     void HandleMouseButton(const SDL_MouseButtonEvent& button, int state, bool levelEditor);
     void HandleAxis(ControllerData& slot, int axis, Sint16 value);
     void ApplyDeadZone();
-    /// The slot of a controller instance id, the highest index on a tie; null when none.
+    /// The open slot of a controller instance id, the highest index on a tie; null when none.
     ControllerData* FindSlot(SDL_JoystickID id);
+    /// The slot of a button event whose button the bit sets hold; null otherwise.
+    ControllerData* FindButtonSlot(const SDL_ControllerButtonEvent& button);
     /// Opens the device into the first empty slot unless it is already open.
     void OpenController(int deviceIndex);
     void CloseSlot(ControllerData& slot);
