@@ -11,7 +11,12 @@
 #include "IFtEntity.h"
 #include "IFtPhysics.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+class IFtCloth;
+class IFtFEM;
+class IFemIsland;
 
 // X(return type, name, parameter list)
 #define FT_EXPORTED_FUNCTIONS(X)                                                                             \
@@ -27,7 +32,24 @@
     X(void, DestroyFractylCollider, (IFtCollider * collider))                                                \
     X(IFtDebugData, GetFtDebugData, ())                                                                      \
     X(const FtCollisionRecord*, GetFtCollisionRecords, (unsigned& count))                                    \
-    X(IFtCollider*, FtRayCast, (const glm::vec3& origin, const glm::vec3& direction))
+    X(IFtCollider*, FtRayCast, (const glm::vec3& origin, const glm::vec3& direction))                        \
+    X(IFtFEM*, CreateFractylFEM, (const char* meshFile, const char* materialName))                           \
+    X(IFtCloth*, CreateFractylCloth, (const char* clothFile, const glm::vec3& position))                     \
+    X(IFemIsland*, CreateFractylFemIsland,                                                                   \
+      (const char* meshFile, const char* materialName, const glm::vec3& position))                           \
+    X(const glm::vec3*, GetFemIslandSurfaceNormals, (int& count))                                            \
+    X(const glm::vec3*, GetFemIslandSurfacePoints, (int& count))                                             \
+    X(const glm::vec2*, GetFemIslandTextureCoords, (int& count))                                             \
+    X(void, ToggleNodeFixing, (int node))                                                                    \
+    X(void, ApplyForceToNode, (int node, const glm::vec3& force))                                            \
+    X(void, ToggleFemIslandStiffnessWarp, ())                                                                \
+    X(bool, GetGlobalStiffnessWarp, ())                                                                      \
+    X(void, ToggleFEMFracture, ())                                                                           \
+    X(bool, GetFEMFracture, ())                                                                              \
+    X(void, ToggleFEMPlasticity, ())                                                                         \
+    X(bool, GetFEMPlasticity, ())                                                                            \
+    X(void, ToggleFractureStiffnessWarp, ())                                                                 \
+    X(bool, GetFractureStiffnessWarp, ())
 
 extern "C"
 {

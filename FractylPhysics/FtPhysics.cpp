@@ -1,5 +1,6 @@
 #include "FtPhysics.h"
 
+#include "ConstraintSolver.h"
 #include "EntityManager.h"
 #include "FtClock.h"
 #include "FtDebugDrawer.h"
@@ -13,6 +14,7 @@ bool FtPhysics::s_femDisabled = false;
 FtPhysics::FtPhysics()
 {
     s_world = this;
+    FillTesterTable(testers, &sphereSphere, &gjk);
 }
 
 FtPhysics::~FtPhysics()
@@ -26,10 +28,14 @@ FtPhysics::~FtPhysics()
             delete *system;
         systems.clear();
         debugDrawer = nullptr;
+        delete solver;
+        solver = nullptr;
         EntityManager::Destroy();
         entityManager = nullptr;
-        log.Close();
     }
+    DestroyThreadPool();
+    if (initialised)
+        log.Close();
     if (s_world == this)
         s_world = nullptr;
     if (s_published == this)
@@ -44,23 +50,12 @@ void FtPhysics::Init()
     if (log.Open(logFileName))
         PhysicsLog::SetCurrent(&log);
     entityManager = EntityManager::Get();
+    solver = new ConstraintSolver;
     debugDrawer = new FtDebugDrawer;
     AddSystem(debugDrawer);
     for (IFtSystem* system : systems)
         system->Init();
     records.reserve(100);
-}
-
-void FtPhysics::Update(float)
-{
-    // The fixed-step loop and the step's phases come with the solver; until then an update only
-    // starts a fresh frame of debug geometry and counts its time.
-    FtTimers::UpdateTimer.Start();
-    const std::uint32_t begin = FtClock::Milliseconds();
-    if (debugDrawer)
-        debugDrawer->Clear();
-    totalUpdateTime += static_cast<float>(FtClock::Milliseconds() - begin);
-    FtTimers::UpdateTimer.End();
 }
 
 void FtPhysics::SetMaxSubSteps(unsigned n)
@@ -88,20 +83,4 @@ void FtPhysics::SetDebugDraw(bool on)
         threaded = false;
     else if (hasThreadPool)
         threaded = true;
-}
-
-void FtPhysics::CreateJoint(const FtJointDesc*, int)
-{
-    // Joints come with the constraint solver.
-}
-
-void FtPhysics::SetTimeStep(float step)
-{
-    timeStep = step;
-    maxAccumulated = static_cast<float>(maxSubSteps) * step;
-}
-
-void FtPhysics::SetThreadCount(int)
-{
-    // The thread pool comes with the task graph.
 }

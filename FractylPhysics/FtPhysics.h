@@ -6,19 +6,24 @@
 #include "Collider.h"
 #include "DynamicTreeBroadPhase.h"
 #include "FtCollisionRecord.h"
+#include "GJKTest.h"
 #include "IFtPhysics.h"
 #include "IntrusiveList.h"
 #include "PhysicsLog.h"
 #include "RigidBody.h"
+#include "SphereSphereDetection.h"
 
 #include <glm/vec3.hpp>
 
 #include <string>
 #include <vector>
 
+class ConstraintSolver;
 class EntityManager;
 class FtDebugDrawer;
 class IFtSystem;
+class Task;
+class ThreadPool;
 
 class FtPhysics : public IFtPhysics
 {
@@ -44,6 +49,21 @@ public:
     void SetThreadCount(int n) override;
 
     bool IsInitialised() const { return initialised; }
+    ConstraintSolver* Solver() const { return solver; }
+
+    /// One full step: the phases in order, or the task graph on the pool when threaded.
+    void FullStep(float step);
+    void IntegrateVelocities(float step);
+    /// Broad phase, the collision filter, then the narrow-phase tester of every pair let through.
+    void DetectCollisions(float step);
+    void IntegratePositions(float step);
+    /// The collider transforms of every entity that has a collider, in creation order.
+    void UpdateColliderTransforms(float step);
+    void DrawDebug();
+    /// The seven step tasks on the pool's graph.
+    void BuildTaskGraph();
+    /// Whether the filter lets a broad-phase pair reach the narrow phase.
+    static bool PassesFilter(const Collider* a, const Collider* b);
     void AddSystem(IFtSystem* system) { systems.push_back(system); }
 
     /// The world the library's code works on, or null.
@@ -56,6 +76,10 @@ public:
     static bool FEMDisabled() { return s_femDisabled; }
 
     EntityManager* entityManager = nullptr; ///< null until Init
+    ConstraintSolver* solver = nullptr;     ///< null until Init
+    GJKTest gjk;
+    SphereSphereDetection sphereSphere;
+    TesterTable testers; ///< [shape type of A][shape type of B]
     DynamicTreeBroadPhase broadPhase;
     std::vector<FtCollisionRecord> records; ///< of the latest full step; room for 100 from Init
     std::vector<IFtSystem*> systems;        ///< updated once per full step, in this order
@@ -71,6 +95,8 @@ public:
     unsigned maxSubSteps = 1;
     bool threaded = false;
     bool hasThreadPool = false;
+    ThreadPool* threadPool = nullptr;
+    std::vector<Task*> tasks; ///< every task made for the pool, deleted with the world
     std::string logFileName = "FtPhys.txt";
     float totalUpdateTime = 0.0f; ///< milliseconds spent in Update
     IntrusiveList<RigidBody> bodies;
@@ -78,6 +104,10 @@ public:
     PhysicsLog log;
 
 private:
+    /// Stops the pool's workers and deletes it with its tasks.
+    void DestroyThreadPool();
+    std::vector<ColliderPair> m_pairs; ///< this step's broad-phase pairs, capacity kept
+
     bool initialised = false;
 
     static FtPhysics* s_world;

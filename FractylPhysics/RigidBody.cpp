@@ -1,6 +1,7 @@
 #include "RigidBody.h"
 
 #include "Collider.h"
+#include "ConstraintSolver.h"
 #include "FtEntity.h"
 #include "FtPhysics.h"
 #include "Material.h"
@@ -15,6 +16,9 @@ RigidBody::~RigidBody()
             world->bodies.Remove(this);
         inWorld = false;
     }
+    // Its joints and contacts go with it, so no constraint ever reads a freed body.
+    if (FtPhysics* world = FtPhysics::Current(); world && world->solver)
+        world->solver->RemoveConstraintsOf(this);
     // The constraints' own destructors then leave this body alone.
     for (ConstraintEdge* edge = edges.first; edge; edge = edge->next)
         edge->owner = nullptr;

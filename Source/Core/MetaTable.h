@@ -2,7 +2,7 @@
 // Field and enumerator tables: every reflected type is declared once, as a table, and the table
 // yields both the C++ declaration and the member table that registration walks.
 //
-//     #define PT_TRANSITIONSETTINGS_FIELDS(F)  (rows continue the line with a backslash)
+//     #define PT_FIELDS_TransitionSettings(F)  (rows continue the line with a backslash)
 //         F(LUA, GameState, toState, (e_menu))
 //         F(LUA, std::string, stringData, ("LevelA"))
 //         F(SAVED, float, timer, (-1.0f))
@@ -11,7 +11,7 @@
 //     class CORE_API TransitionSettings : public Component
 //     {
 //         PT_COMPONENT_BODY(TransitionSettings)
-//         PT_DECLARE_FIELDS(PT_TRANSITIONSETTINGS_FIELDS)
+//         PT_DECLARE_FIELDS(PT_FIELDS_TransitionSettings)
 //     };
 //
 // A field row is F(kind, type, name, (initialiser…)): SAVED fields are reflected and serialized,
@@ -19,8 +19,8 @@
 // only. The initialiser is brace-initialisation of the field; () value-initialises it. A type
 // holding a comma needs an alias first.
 //
-//     #define PT_GAMESTATE_VALUES(V) V(e_splashscreen, 0) V(e_menu, 1)
-//     PT_DECLARE_ENUM(GameState, signed char, PT_GAMESTATE_VALUES)
+//     #define PT_VALUES_GameState(V) V(e_splashscreen, 0) V(e_menu, 1)
+//     PT_DECLARE_ENUM(GameState, signed char, PT_VALUES_GameState)
 
 #include <cstddef>
 

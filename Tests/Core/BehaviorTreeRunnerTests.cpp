@@ -1,27 +1,8 @@
 #include "BehaviorTree.h"
+#include "CountingTask.h"
 
 #include <gtest/gtest.h>
 #include <type_traits>
-
-namespace
-{
-// Counts what happens to it, so a test sees whether the runner ended it and how.
-class RecordingTask : public BT::Task
-{
-public:
-    RecordingTask(int& destroyed, int& terminated)
-        : Task(nullptr, nullptr), m_destroyed(destroyed), m_terminated(terminated)
-    {
-    }
-    ~RecordingTask() override { ++m_destroyed; }
-    BT::Status Update(float) override { return BT::BH_RUNNING; }
-    void OnTerminate(BT::Status) override { ++m_terminated; }
-
-private:
-    int& m_destroyed;
-    int& m_terminated;
-};
-} // namespace
 
 TEST(BehaviorRunner, StartsEmptyAndInvalid)
 {
@@ -39,7 +20,7 @@ TEST(BehaviorRunner, TerminateDeletesTheTaskWithoutOnTerminate)
     int destroyed = 0;
     int terminated = 0;
     BT::Behavior behavior;
-    behavior.m_task = new RecordingTask(destroyed, terminated);
+    behavior.m_task = new Testing::CountingTask(destroyed, terminated);
     behavior.m_status = BT::BH_RUNNING;
 
     behavior.Terminate();
@@ -59,7 +40,7 @@ TEST(BehaviorRunner, DestructorEndsARunningTask)
     int terminated = 0;
     {
         BT::Behavior behavior;
-        behavior.m_task = new RecordingTask(destroyed, terminated);
+        behavior.m_task = new Testing::CountingTask(destroyed, terminated);
         behavior.m_status = BT::BH_RUNNING;
     }
     EXPECT_EQ(destroyed, 1);

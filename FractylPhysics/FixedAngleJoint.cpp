@@ -1,0 +1,15 @@
+#include "FixedAngleJoint.h"
+
+FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint, 3) {}
+
+void FixedAngleJoint::BuildJacobians(float)
+{
+    ClearRows();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        glm::vec3 e(0.0f);
+        e[axis] = 1.0f;
+        AddAngularRow(e);
+    }
+    FinishRows();
+}

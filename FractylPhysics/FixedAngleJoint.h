@@ -1,0 +1,11 @@
+#pragma once
+// No relative rotation between the two bodies. Solved on the constraint-solver task.
+
+#include "Joint.h"
+
+class FixedAngleJoint : public Joint
+{
+public:
+    FixedAngleJoint(RigidBody* a, RigidBody* b);
+    void BuildJacobians(float dt) override;
+};

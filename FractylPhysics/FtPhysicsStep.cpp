@@ -1,0 +1,283 @@
+// The world's step: the fixed-step frame, the phases of one full step, the collision filter,
+// joints and threaded stepping.
+
+#include "FtPhysics.h"
+
+#include "ConstraintSolver.h"
+#include "DistanceJoint.h"
+#include "EntityManager.h"
+#include "FixedAngleJoint.h"
+#include "FtClock.h"
+#include "FtDebugDrawer.h"
+#include "FtEntity.h"
+#include "FtTimers.h"
+#include "IFtSystem.h"
+#include "PositionJoint.h"
+#include "RevoluteJoint.h"
+#include "StepTasks.h"
+#include "TaskGraph.h"
+#include "ThreadPool.h"
+
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
+void FtPhysics::Update(float dt)
+{
+    FtTimers::UpdateTimer.Start();
+    const std::uint32_t begin = FtClock::Milliseconds();
+    if (debugDrawer)
+        debugDrawer->Clear();
+
+    // Stepping needs the parts Init makes.
+    if (initialised)
+    {
+        if (paused)
+        {
+            accumulator = 0.0f;
+            if (stepOnceRequested)
+            {
+                stepOnceRequested = false;
+                FullStep(timeStep);
+            }
+        }
+        else
+        {
+            // Time beyond the cap is dropped, so at most maxSubSteps steps run per update.
+            accumulator = std::min(accumulator + dt, maxAccumulated);
+            while (accumulator >= timeStep)
+            {
+                FtTimers::FullStep.Start();
+                FullStep(timeStep);
+                FtTimers::FullStep.End();
+                accumulator -= timeStep;
+            }
+        }
+        if (debugDraw)
+            DrawDebug();
+    }
+
+    totalUpdateTime += static_cast<float>(FtClock::Milliseconds() - begin);
+    FtTimers::UpdateTimer.End();
+}
+
+void FtPhysics::FullStep(float step)
+{
+    records.clear();
+    if (threaded && threadPool)
+    {
+        for (Task* task : tasks)
+            task->step = step;
+        threadPool->Run();
+        return;
+    }
+
+    FtTimers::IntVel.Start();
+    IntegrateVelocities(step);
+    FtTimers::IntVel.End();
+
+    FtTimers::Collisions.Start();
+    DetectCollisions(step);
+    FtTimers::Collisions.End();
+
+    FtTimers::Constraints.Start();
+    solver->Solve(step);
+    FtTimers::Constraints.End();
+
+    FtTimers::IntPosn.Start();
+    IntegratePositions(step);
+    FtTimers::IntPosn.End();
+
+    FtTimers::EntManager.Start();
+    UpdateColliderTransforms(step);
+    FtTimers::EntManager.End();
+
+    FtTimers::Subsystems.Start();
+    for (IFtSystem* system : systems)
+        system->Update(step);
+    FtTimers::Subsystems.End();
+}
+
+void FtPhysics::IntegrateVelocities(float step)
+{
+    for (RigidBody* body = bodies.first; body; body = body->next)
+    {
+        if (body->IsStatic())
+            continue;
+        body->linearAcceleration = body->inverseMass * body->force + body->gravityScale * gravity;
+        body->linearVelocity += body->linearAcceleration * step;
+        body->angularAcceleration = body->worldInverseInertia * body->torque;
+        body->angularVelocity += body->angularAcceleration * step;
+        body->force = body->torque = glm::vec3(0.0f);
+    }
+}
+
+bool FtPhysics::PassesFilter(const Collider* a, const Collider* b)
+{
+    if ((a->collisionLayer & b->collisionMask) == 0 || (b->collisionLayer & a->collisionMask) == 0)
+        return false;
+    if (a->isFemFragment && b->isFemFragment)
+        return false;
+    // Two colliders of one body never touch each other; two without a body never pair.
+    return a->body != b->body;
+}
+
+void FtPhysics::DetectCollisions(float step)
+{
+    FtTimers::BroadPhase.Start();
+    broadPhase.Update(step);
+    m_pairs = broadPhase.ComputePairs();
+    FtTimers::BroadPhase.End();
+
+    FtTimers::NarrowPhase.Start();
+    for (const ColliderPair& pair : m_pairs)
+    {
+        Collider* a = pair.first;
+        Collider* b = pair.second;
+        if (!PassesFilter(a, b))
+            continue;
+        const std::int32_t typeA = a->shape->type;
+        const std::int32_t typeB = b->shape->type;
+        if (typeA < 0 || typeA >= kShapeTypeCount || typeB < 0 || typeB >= kShapeTypeCount)
+            continue;
+        if (NarrowPhase* tester = testers[typeA][typeB])
+            tester->Test(a, b, false);
+    }
+    FtTimers::NarrowPhase.End();
+}
+
+void FtPhysics::IntegratePositions(float step)
+{
+    for (RigidBody* body = bodies.first; body; body = body->next)
+    {
+        if (body->IsStatic())
+            continue;
+        body->previousPosition = body->position;
+        body->previousOrientation = body->orientation;
+        body->position += body->linearVelocity * step;
+
+        const glm::vec3& w = body->angularVelocity;
+        body->spin = 0.5f * (glm::quat(0.0f, w.x, w.y, w.z) * body->orientation);
+        glm::quat q = body->orientation + body->spin * step;
+        const float length = glm::length(q);
+        body->orientation = length > 0.0f ? q / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+
+        body->UpdateMassFromCollider();
+        if (Collider* collider = body->collider)
+        {
+            collider->SetPosition(body->position);
+            collider->SetOrientation(body->orientation);
+        }
+    }
+}
+
+void FtPhysics::UpdateColliderTransforms(float step)
+{
+    if (!entityManager)
+        return;
+    for (FtEntity* entity = entityManager->Entities().first; entity; entity = entity->next)
+        if (entity->collider)
+            entity->collider->UpdateTransform(step);
+}
+
+void FtPhysics::DrawDebug()
+{
+    if (!debugDrawer)
+        return;
+    for (RigidBody* body = bodies.first; body; body = body->next)
+        debugDrawer->AddLine(body->position, body->position + body->linearVelocity,
+                             glm::vec3(1.0f, 0.0f, 1.0f));
+    for (const ConstraintSolver::List* list : {&solver->Active(), &solver->Pending()})
+        for (IConstraint* c = list->head; c; c = c->next)
+            c->DebugDraw();
+    broadPhase.DebugDraw();
+}
+
+void FtPhysics::CreateJoint(const FtJointDesc* desc, int type)
+{
+    // A joint needs the solver and two bodies of the world.
+    if (!solver || !desc || !desc->bodyA || !desc->bodyB)
+        return;
+    auto* a = static_cast<RigidBody*>(desc->bodyA);
+    auto* b = static_cast<RigidBody*>(desc->bodyB);
+    if (!a->inWorld || !b->inWorld)
+        return;
+    switch (type)
+    {
+    case e_positionJoint:
+    {
+        auto* joint = new PositionJoint(a, b);
+        joint->anchorA = desc->a;
+        joint->anchorB = desc->b;
+        break;
+    }
+    case e_distanceJoint:
+    {
+        auto* joint = new DistanceJoint(a, b);
+        joint->anchorA = desc->a;
+        joint->anchorB = desc->b;
+        joint->distance = desc->distance;
+        break;
+    }
+    case e_fixedAngleJoint:
+        new FixedAngleJoint(a, b);
+        break;
+    case e_revoluteJoint:
+        (new RevoluteJoint(a, b))->SetAxis(desc->a);
+        break;
+    default:
+        break;
+    }
+}
+
+void FtPhysics::SetTimeStep(float step)
+{
+    // A step that is not positive would never drain the accumulator.
+    if (!(step > 0.0f))
+        return;
+    timeStep = step;
+    maxAccumulated = static_cast<float>(maxSubSteps) * step;
+}
+
+void FtPhysics::SetThreadCount(int n)
+{
+    if (n < 2)
+        return;
+    // A second call replaces the pool; the old workers are joined first.
+    DestroyThreadPool();
+    threadPool = new ThreadPool(static_cast<unsigned>(n));
+    hasThreadPool = true;
+    BuildTaskGraph();
+    threaded = true;
+}
+
+void FtPhysics::BuildTaskGraph()
+{
+    auto* cloth = new ClothManagerUpdateTask(this);
+    auto* velocities = new IntegrateVelocitiesTask(this);
+    auto* collisions = new CollisionDetectionTask(this);
+    auto* constraints = new ConstraintSolverTask(this);
+    auto* fem = new FEMManagerUpdateTask(this);
+    auto* positions = new IntegratePositionsTask(this);
+    auto* entities = new EntityManagerUpdateTask(this);
+    tasks = {cloth, velocities, collisions, constraints, fem, positions, entities};
+
+    TaskGraph& graph = threadPool->Graph();
+    const int n1 = graph.AddNode(velocities);
+    const int n2 = graph.AddNode(collisions);
+    graph.AddNode(cloth);
+    const int n4 = graph.AddNode(constraints, {n1, n2});
+    graph.AddNode(fem, {n4});
+    const int n6 = graph.AddNode(positions, {n4});
+    graph.AddNode(entities, {n6});
+}
+
+void FtPhysics::DestroyThreadPool()
+{
+    delete threadPool;
+    threadPool = nullptr;
+    hasThreadPool = false;
+    threaded = false;
+    for (Task* task : tasks)
+        delete task;
+    tasks.clear();
+}

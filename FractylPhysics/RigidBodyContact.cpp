@@ -1,0 +1,228 @@
+#include "RigidBodyContact.h"
+
+#include "Collider.h"
+#include "FtDebugDrawer.h"
+#include "RigidBody.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+using glm::dot;
+using glm::vec3;
+
+namespace
+{
+vec3 ToWorld(const Collider* collider, const vec3& local)
+{
+    return vec3(collider->world * glm::vec4(local, 1.0f));
+}
+
+/// The slack of a tangent row: relative speeds this small ask for no friction.
+float DeadZone(float x)
+{
+    const float magnitude = std::max(std::fabs(x) - 0.002f, 0.0f);
+    return x > 0.0f ? magnitude : (x < 0.0f ? -magnitude : 0.0f);
+}
+
+float DistanceToSegment(const vec3& p, const vec3& a, const vec3& b)
+{
+    const vec3 ab = b - a;
+    const float length2 = dot(ab, ab);
+    const float t = length2 > 0.0f ? std::clamp(dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + t * ab));
+}
+} // namespace
+
+RigidBodyContact::RigidBodyContact(RigidBody* a, RigidBody* b) : IConstraint(a, b)
+{
+    SetKind(kContactConstraintKind);
+    friction = std::sqrt(a->GetFriction() * b->GetFriction());
+    restitution = std::min(a->GetRestitution(), b->GetRestitution());
+    SizeImpulses(kMaxRows);
+    m_manifold.reserve(kMaxPoints + 1);
+}
+
+RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b)
+{
+    return new RigidBodyContact(a, b);
+}
+
+void RigidBodyContact::AddPoint(const ContactPoint& point, bool isNew)
+{
+    AddContactRecord(point.normal, bodyA->collider, bodyB->collider, isNew);
+    Refresh();
+    Merge(point);
+    Reduce();
+}
+
+void RigidBodyContact::Refresh()
+{
+    const Collider* ca = bodyA->collider;
+    const Collider* cb = bodyB->collider;
+    auto stale = [&](ContactPoint& p)
+    {
+        const vec3 wA = ToWorld(ca, p.localA);
+        const vec3 wB = ToWorld(cb, p.localB);
+        const float separation = dot(p.normal, wB - wA);
+        if (separation > 0.05f)
+            return true;
+        p.depth = -separation;
+        const vec3 driftA = p.pointA - wA;
+        const vec3 driftB = p.pointB - wB;
+        return !(dot(driftA, driftA) < 0.05f && dot(driftB, driftB) < 0.05f);
+    };
+    m_manifold.erase(std::remove_if(m_manifold.begin(), m_manifold.end(), stale), m_manifold.end());
+}
+
+void RigidBodyContact::Merge(const ContactPoint& point)
+{
+    // A side is far when the offset is long and mostly across the normal.
+    auto far = [](const vec3& normal, const vec3& d)
+    {
+        const float length2 = dot(d, d);
+        const float along = dot(normal, d);
+        return length2 - along * along > 0.9f * length2 && length2 > 0.05f;
+    };
+    for (auto it = m_manifold.begin(); it != m_manifold.end(); ++it)
+    {
+        if (far(it->normal, it->pointA - point.pointA) && far(it->normal, it->pointB - point.pointB))
+            continue;
+        ContactPoint replacement = point;
+        std::copy(std::begin(it->impulses), std::end(it->impulses), replacement.impulses);
+        m_manifold.erase(it);
+        m_manifold.push_back(replacement);
+        return;
+    }
+    m_manifold.push_back(point);
+}
+
+void RigidBodyContact::Reduce()
+{
+    const size_t count = m_manifold.size();
+    if (count < 4)
+        return;
+    bool keep[kMaxPoints + 1] = {};
+    auto pick = [&](auto score)
+    {
+        size_t chosen = count;
+        float bestScore = -FLT_MAX;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (keep[i])
+                continue;
+            const float s = score(m_manifold[i]);
+            if (chosen == count || s > bestScore)
+            {
+                chosen = i;
+                bestScore = s;
+            }
+        }
+        keep[chosen] = true;
+        return chosen;
+    };
+
+    // Deepest, farthest from it, farthest from their segment, then farthest from that plane.
+    const size_t a = pick([](const ContactPoint& p) { return p.depth; });
+    const vec3 pa = m_manifold[a].pointA;
+    const size_t b = pick([&](const ContactPoint& p) { return glm::length(p.pointA - pa); });
+    const vec3 pb = m_manifold[b].pointA;
+    const size_t c = pick([&](const ContactPoint& p) { return DistanceToSegment(p.pointA, pa, pb); });
+    const vec3 pc = m_manifold[c].pointA;
+    const vec3 planeNormal = glm::cross(pb - pa, pc - pa);
+    const float area2 = dot(planeNormal, planeNormal);
+    const size_t d =
+        pick([&](const ContactPoint& p)
+             { return area2 > 0.0f ? std::fabs(dot(p.pointA - pa, planeNormal)) / std::sqrt(area2) : 0.0f; });
+
+    // The fourth point goes when it adds no area: its projection falls inside the triangle.
+    if (area2 > 0.0f)
+    {
+        const vec3 q =
+            m_manifold[d].pointA - planeNormal * (dot(m_manifold[d].pointA - pa, planeNormal) / area2);
+        const float u = dot(glm::cross(pb - q, pc - q), planeNormal) / area2;
+        const float v = dot(glm::cross(pc - q, pa - q), planeNormal) / area2;
+        const float w = 1.0f - u - v;
+        if (u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f && w >= 0.0f && w <= 1.0f)
+            keep[d] = false;
+    }
+
+    size_t out = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (keep[i])
+            m_manifold[out++] = m_manifold[i];
+    m_manifold.resize(out);
+}
+
+void RigidBodyContact::BuildJacobians(float)
+{
+    ClearRows();
+    const RigidBody& a = *bodyA;
+    const RigidBody& b = *bodyB;
+    for (const ContactPoint& p : m_manifold)
+    {
+        const vec3 rA = p.pointA - a.position;
+        const vec3 rB = p.pointB - b.position;
+        AddRow(p.normal, rA, rB);
+        AddRow(p.tangent1, rA, rB);
+        AddRow(p.tangent2, rA, rB);
+    }
+    ComputeEffectiveMasses();
+
+    const float points = static_cast<float>(m_manifold.size());
+    for (size_t k = 0; k < m_manifold.size(); ++k)
+    {
+        const ContactPoint& p = m_manifold[k];
+        const size_t n = 3 * k;
+
+        // Normal: bounce above an approach speed of 0.5, push out penetration beyond the slop.
+        const float approach = -dot(p.normal, b.linearVelocity - a.linearVelocity);
+        lo.push_back(0.0f);
+        hi.push_back(FLT_MAX);
+        rhs.push_back(restitution * std::max(approach - 0.5f, 0.0f) +
+                      10.0f * std::max(p.depth - 0.05f, 0.0f) - (VelocityA(n) + VelocityB(n)));
+
+        // Tangents: friction bounded by a fixed normal load shared among the points.
+        for (size_t t = n + 1; t <= n + 2; ++t)
+        {
+            const float f = friction * 9.8f * effMass[t] / points;
+            lo.push_back(-f);
+            hi.push_back(f);
+            rhs.push_back(-(DeadZone(VelocityA(t)) + DeadZone(VelocityB(t))));
+        }
+    }
+    WarmStartAccumulators();
+}
+
+void RigidBodyContact::PostSolve()
+{
+    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < delta.size(); ++k)
+        for (size_t r = 0; r < 3; ++r)
+            m_manifold[k].impulses[r] = delta[3 * k + r];
+}
+
+void RigidBodyContact::WarmStart()
+{
+    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < lambda.size(); ++k)
+        for (size_t r = 0; r < 3; ++r)
+            lambda[3 * k + r] = m_manifold[k].impulses[r];
+}
+
+void RigidBodyContact::DebugDraw()
+{
+    FtDebugDrawer* drawer = FtDebugDrawer::Current();
+    if (!drawer)
+        return;
+    const vec3 white(1.0f);
+    for (const ContactPoint& p : m_manifold)
+    {
+        drawer->points.push_back({p.pointA, vec3(1, 0, 1)});
+        drawer->points.push_back({p.pointB, vec3(1, 0, 1)});
+        drawer->points.push_back({p.witnessA, vec3(0, 1, 0)});
+        drawer->points.push_back({p.witnessB, vec3(1, 0, 0)});
+        drawer->lines.push_back({p.pointA, p.pointA + p.normal * (p.depth + 1.0f), white});
+        drawer->lines.push_back({p.pointB, p.pointB + p.normal * (p.depth + 1.0f), white});
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The contact between two touching bodies: a manifold of up to four points that persists from
+// step to step while the bodies keep touching, solved with friction and restitution. Updated on
+// the collision-detection task, solved on the constraint-solver task.
+
+#include "ContactPoint.h"
+#include "IConstraint.h"
+
+#include <vector>
+
+class RigidBodyContact : public IConstraint
+{
+public:
+    RigidBodyContact(RigidBody* a, RigidBody* b);
+
+    /// Records the pair, refreshes the manifold, merges the point and reduces to four.
+    void AddPoint(const ContactPoint& point, bool isNew);
+
+    void BuildJacobians(float dt) override;
+    void DebugDraw() override;
+    void PostSolve() override;
+    void WarmStart() override;
+
+    const std::vector<ContactPoint>& Manifold() const { return m_manifold; }
+
+    static constexpr size_t kMaxPoints = 4;
+    static constexpr size_t kMaxRows = 3 * kMaxPoints;
+
+    float friction;    ///< sqrt of the two bodies' frictions
+    float restitution; ///< the smaller of the two bodies' restitutions
+
+private:
+    void Refresh();
+    void Merge(const ContactPoint& point);
+    void Reduce();
+
+    std::vector<ContactPoint> m_manifold; ///< in list order; room for one more than the cap
+};
+
+/// A new contact between the two bodies, with its materials mixed.
+RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b);

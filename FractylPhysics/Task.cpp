@@ -1,0 +1,3 @@
+#include "Task.h"
+
+Task::Task(WorkFunction workFunction) : work(workFunction), argument(this) {}
