@@ -163,7 +163,6 @@ TEST_F(ScriptApiTest, PlayBTAudioAppendsToTheBlackboardsAudio)
 
 TEST_F(ScriptApiTest, FromLuaLogStringWritesAndEntitiesArePlainUserdata)
 {
-    BTTest::EnsureLuaBlackboardTypes();
     m_dir.Write("Scripts/Vector.lua", "Vector = {}\n");
     Log* log = Log::CreateLog("Log_Core.txt");
     SetCoreLog(log);

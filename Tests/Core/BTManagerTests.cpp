@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         RoutineTest::SetUp();
-        BTTest::EnsureLuaBlackboardTypes();
         m_dir.Write("Scripts/Vector.lua", "Vector = {}\n");
         m_log = Log::CreateLog("Log_Core.txt");
         SetCoreLog(m_log);

@@ -209,7 +209,6 @@ class TreeShapeTest : public LuaTest::LuaFixture, public ::testing::WithParamInt
 protected:
     TreeShapeTest()
     {
-        BTTest::EnsureLuaBlackboardTypes();
         m_lua->BindClass(meta::Cast<meta::StructType>(meta::Instance::Get<LuaBlackboard>()));
         m_lua->BindEnum(meta::Cast<meta::EnumType>(meta::Instance::Get<BT::Status>()));
         m_lua->BindFunction(Note, "Note");
@@ -345,7 +344,6 @@ class LuaLeafTest : public LuaTest::LuaFixture
 protected:
     LuaLeafTest()
     {
-        BTTest::EnsureLuaBlackboardTypes();
         m_lua->BindClass(meta::Cast<meta::StructType>(meta::Instance::Get<LuaBlackboard>()));
         m_lua->BindEnum(meta::Cast<meta::EnumType>(meta::Instance::Get<BT::Status>()));
     }

@@ -1,7 +1,6 @@
 #pragma once
 // Test doubles for behaviour trees: leaves that play a script of statuses and log every event of
-// their tasks, an arena that holds nodes as the tree manager's allocator does, and the meta types
-// a Lua leaf needs when no registration has made them.
+// their tasks, and an arena that holds nodes as the tree manager's allocator does.
 
 #include "BTNodes.h"
 #include "BehaviorTree.h"
@@ -93,9 +92,4 @@ private:
     MemoryManager::StackAllocator m_allocator;
     std::vector<BT::Node*> m_top;
 };
-
-/// The types tree scripts use ("Status", "SFX_Event", the blackboards, the 13 component classes
-/// and their pointer types): the library's when it registered them, else types registered here
-/// under the same names, with only the members the tests use.
-void EnsureLuaBlackboardTypes();
 } // namespace BTTest
