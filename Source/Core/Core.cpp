@@ -1,6 +1,7 @@
 #include "Core.h"
 
 #include "AssertHandler.h"
+#include "BTManager.h"
 #include "Base.h"
 #include "CoreLog.h"
 #include "Design.h"
@@ -13,6 +14,18 @@
 Timer g_objFlushTimer("ObjFlush");
 Timer g_destroyCreateTimer("DestroyCreate");
 
+namespace
+{
+// The Design builds the tree manager with the design and rebuilds it with every level.
+void ShutdownTreeManager()
+{
+    if (!BTManager::GetInstance())
+        return;
+    BTManager::Shutdown();
+    delete BTManager::GetInstance();
+}
+} // namespace
+
 void InitCore()
 {
     InitBase();
@@ -21,6 +34,7 @@ void InitCore()
     SetCoreLog(log);
     Base::SetAssertLog(log);
 
+    Design::SetTreeManagerHooks({&BTManager::Create, &ShutdownTreeManager});
     // A design file that cannot be read is reported by the load; the core runs without it.
     Design* design = new Design();
     design->LoadDesign();
@@ -30,6 +44,7 @@ void DestroyCore()
 {
     // The Design's destructor writes its leak report to the core log, so it goes first.
     delete Design::GetInstance();
+    Design::SetTreeManagerHooks({});
 
     DestroyMetaManager();
 

@@ -3,6 +3,7 @@
 // of the file and not in the order the linker happens to put files in.
 
 #include "MetaRegistration.h"
+#include "BTScriptFunctions.h"
 #include "MetaRegistrationList.h"
 
 // Reflection runs in this order:
@@ -16,6 +17,7 @@
 
 namespace
 {
+PT_REGISTER_BT_SCRIPT_FUNCTIONS()
 PT_REGISTER_GROUP(PT_REGISTRATION_HEAD)
 } // namespace
 
