@@ -113,6 +113,9 @@ last=$(grep -v '^[[:space:]]*$' Log_Core.txt | tail -n1)
 [[ "$last" == "Total Avg: "*ms ]] || fail "Log_Core.txt does not end with the timing report (last line: $last)"
 grep -q "^Timer Info:" Log_Core.txt || fail "Log_Core.txt holds no timer table"
 grep -q "WinPoolroutine" Log_Core.txt || fail "the timer table lists no window routine"
+if grep -q "design.txt:\|\.level:" Log_Core.txt; then
+  fail "the shipped data or the fixture level did not read cleanly"
+fi
 if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error" stderr.txt; then
   fail "the run reported problems"
 fi
