@@ -3,6 +3,7 @@
 
 #include "Core/BehaviorTree.h"
 #include "Core/Component.h"
+#include "Core/ComponentCopy.h"
 #include "Core/MetaTable.h"
 
 #include <glm/vec2.hpp>
@@ -38,13 +39,7 @@ class CORE_API AIComponent : public Component
     PT_DECLARE_FIELDS(PT_FIELDS_AIComponent)
 
     AIComponent() = default;
-    AIComponent(const AIComponent& other)
-        : Component(other), behaviorTreeName(other.behaviorTreeName),
-          behaviorTreeRoot(other.behaviorTreeRoot), detectionRange(other.detectionRange),
-          attackRange(other.attackRange), waypoints(other.waypoints), waypointIndex(other.waypointIndex),
-          tempV2(other.tempV2), targetID(other.targetID), targetPos(other.targetPos)
-    {
-    }
+    AIComponent(const AIComponent& other) : Component(other) PT_COPY_FIELDS(PT_FIELDS_AIComponent) {}
     AIComponent& operator=(const AIComponent&) = delete;
 };
 

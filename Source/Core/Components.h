@@ -1,6 +1,5 @@
 #pragma once
-// The 59 component classes. Until each group header carries its class with its fields, every
-// class stands here with its id, name and pool only.
+// The 59 component classes, gathered from their group headers in id order.
 
 #include "Component.h"
 

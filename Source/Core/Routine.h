@@ -114,6 +114,8 @@ protected:
 
 private:
     friend class RoutineManager;
+    /// The script functions of behaviour trees read components in the name of a tree's routine.
+    friend struct ScriptComponentAccess;
 
     void Declare(std::vector<CommponentEntry>& entries, ComponentType type, int index, int accessFlags,
                  int priority);

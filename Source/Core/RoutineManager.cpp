@@ -162,11 +162,10 @@ bool RoutineManager::Initialize()
         return false;
     }
 
-    Timer graphTimer("Dependency Graph");
-    graphTimer.Start();
+    m_graphTimer.Start();
     const bool ordered = CreateDependencyGraph();
-    graphTimer.End();
-    WriteLog(m_log, "Dependency Graph time: %d", static_cast<int>(graphTimer.GetLastSample()));
+    m_graphTimer.End();
+    WriteLog(m_log, "Dependency Graph time: %d", static_cast<int>(m_graphTimer.GetLastSample()));
     WriteLog(m_log, "%s", "");
     if (m_log)
         m_log->Write();

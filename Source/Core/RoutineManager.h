@@ -2,6 +2,7 @@
 
 #include "ComponentType.h"
 #include "CoreAPI.h"
+#include "Timer.h"
 
 #include <atomic>
 #include <bitset>
@@ -152,6 +153,9 @@ private:
     Log* m_log = nullptr;
     /// The log file the manager opened itself when the core log was not open.
     Log* m_ownLog = nullptr;
+    /// Times the graph's construction; kept with the manager so that the timing report at exit
+    /// lists it.
+    Timer m_graphTimer{"Dependency Graph"};
     bool m_initialized = false;
 
     static RoutineManager* s_manager;

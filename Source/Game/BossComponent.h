@@ -1,7 +1,7 @@
 #pragma once
 // Bosses: the name card shown while a boss fight starts, and the boss driven by a behaviour tree.
 
-#include "ComponentCopy.h"
+#include "Core/ComponentCopy.h"
 #include "Core/BehaviorTree.h"
 #include "Core/Component.h"
 #include "Core/MetaTable.h"

@@ -4,7 +4,7 @@
 // death spawns.
 
 #include "Audio/AudioComponent.h"
-#include "ComponentCopy.h"
+#include "Core/ComponentCopy.h"
 #include "Core/BehaviorTree.h"
 #include "Core/Component.h"
 #include "Core/MetaTable.h"
@@ -390,7 +390,7 @@ class CORE_API Death : public Component
     PT_DECLARE_FIELDS(PT_FIELDS_Death)
 };
 
-#define PT_REGISTRATION_WEAPONBEHAVIORS(R)                                                                   \
+#define PT_REGISTRATION_GAMEPLAYCOMPONENTS(R)                                                                   \
     R(ENUM, MoveType, MoveType, "MoveType")                                                                  \
     R(POINTER, Move, Move*, "Move *")                                                                        \
     R(COMPONENT, Move, Move, "Move")                                                                         \

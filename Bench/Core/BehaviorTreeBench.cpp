@@ -1,0 +1,146 @@
+// Behaviour trees with a Lua leaf: ticking 1,000 agents on a small tree, one Lua leaf call, and a
+// bare lua_pcall of the same Lua function with a ready-made argument, in the tree manager's state.
+
+#include "BTManager.h"
+#include "BTNodes.h"
+#include "BehaviorTree.h"
+#include "LuaBinding.h"
+#include "LuaStateManager.h"
+#include "MetaManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int c_agentCount = 1000;
+constexpr float c_dt = 1.0f / 60.0f;
+
+// Sequence(wait 0, Selector(Negate(wait 0), Lua leaf)): after the first tick every tick walks
+// three levels down to the running Lua leaf.
+const char* const c_script = "function Think(lb) lb:Set('status', Status.BH_RUNNING) end\n"
+                             "function Create()\n"
+                             "  BeginBT('Agent')\n"
+                             "  AddCompositeNode('Sequence')\n"
+                             "    AddWaitNode(0)\n"
+                             "    AddCompositeNode('Selector')\n"
+                             "      AddDecoratorNode('Negate') AddWaitNode(0) EndNode()\n"
+                             "      AddLuaNode('Think')\n"
+                             "    EndNode()\n"
+                             "  EndNode()\n"
+                             "  EndBT()\n"
+                             "  BeginBT('Leaf')\n"
+                             "  AddCompositeNode('Sequence') AddLuaNode('Think') EndNode()\n"
+                             "  EndBT()\n"
+                             "end\n";
+
+// The tree manager built from the script above in a folder of its own, for one benchmark run.
+class TreeScene
+{
+public:
+    TreeScene()
+    {
+        std::random_device random;
+        m_previous = std::filesystem::current_path();
+        m_folder = std::filesystem::temp_directory_path() / ("pt-bench-" + std::to_string(random()));
+        std::filesystem::create_directories(m_folder / "Scripts" / "BehaviorTrees");
+        std::filesystem::current_path(m_folder);
+        std::ofstream("Scripts/Vector.lua") << "Vector = {}\n";
+        std::ofstream("Scripts/BehaviorTrees/bench.lua") << c_script;
+        BTManager::Create();
+    }
+    ~TreeScene()
+    {
+        BTManager::Shutdown();
+        delete BTManager::GetInstance();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+    TreeScene(const TreeScene&) = delete;
+    TreeScene& operator=(const TreeScene&) = delete;
+
+    /// False, with the reason given to the benchmark, when the types or the trees are missing.
+    bool Ready(benchmark::State& state) const
+    {
+        if (!meta::IsRegsiteredStruct("LuaBlackboard") || !BTManager::Get().GetBTNode("Agent"))
+        {
+            state.SkipWithError("LuaBlackboard is not registered or the trees did not build");
+            return false;
+        }
+        return true;
+    }
+    lua_State* L() const { return BTManager::Get().GetLuaState()->GetLuaState(); }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previous;
+};
+
+void BM_TickAgents(benchmark::State& state)
+{
+    TreeScene scene;
+    if (!scene.Ready(state))
+        return;
+    BT::Node* root = BTManager::Get().GetBTNode("Agent");
+    std::vector<std::unique_ptr<Blackboard>> blackboards;
+    std::vector<std::unique_ptr<BT::Behavior>> agents;
+    for (int i = 0; i < c_agentCount; ++i)
+    {
+        blackboards.push_back(std::make_unique<Blackboard>());
+        agents.push_back(std::make_unique<BT::Behavior>(blackboards.back().get()));
+        agents.back()->Setup(*root);
+        agents.back()->Tick(c_dt);
+    }
+    for (auto _ : state)
+    {
+        for (auto& agent : agents)
+            benchmark::DoNotOptimize(agent->Tick(c_dt));
+    }
+    state.SetItemsProcessed(state.iterations() * c_agentCount);
+}
+BENCHMARK(BM_TickAgents)->Unit(benchmark::kMicrosecond);
+
+void BM_LuaLeafCall(benchmark::State& state)
+{
+    TreeScene scene;
+    if (!scene.Ready(state))
+        return;
+    Blackboard blackboard;
+    BT::Behavior behavior(&blackboard);
+    behavior.Setup(*BTManager::Get().GetBTNode("Leaf"));
+    behavior.Tick(c_dt);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(behavior.Tick(c_dt));
+}
+BENCHMARK(BM_LuaLeafCall);
+
+void BM_BareLuaPcall(benchmark::State& state)
+{
+    TreeScene scene;
+    if (!scene.Ready(state))
+        return;
+    lua_State* L = scene.L();
+    LuaBlackboard luaBlackboard;
+    Lua::PushPointer(L, &luaBlackboard, meta::GetStruct("LuaBlackboard"), true);
+    const int argument = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state)
+    {
+        lua_getglobal(L, "Think");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, argument);
+        if (lua_pcall(L, 1, 0, 0) != LUA_OK)
+        {
+            state.SkipWithError(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, argument);
+    benchmark::DoNotOptimize(luaBlackboard.status);
+}
+BENCHMARK(BM_BareLuaPcall);
+} // namespace

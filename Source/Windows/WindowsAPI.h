@@ -1,0 +1,3 @@
+#pragma once
+
+#define WINDOWS_API __attribute__((visibility("default")))

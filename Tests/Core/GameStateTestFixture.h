@@ -1,0 +1,110 @@
+#pragma once
+
+#include "CoreLog.h"
+#include "Design.h"
+#include "DesignTestSupport.h"
+#include "GameObj.h"
+#include "GameSettings.h"
+#include "GameStateManager.h"
+#include "Log.h"
+#include "Platform.h"
+#include "RoutineTestRoutine.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Testing
+{
+// A game-state manager over a loaded Design, in a scratch folder with the core log open and an
+// empty level for every name the tests use, driven by a fake clock that each frame's sleep moves
+// on by FrameMs. The routine "Driver" runs on the main thread outside the pausable libraries.
+class GameStateTest : public CheckedTest
+{
+protected:
+    static constexpr std::uint32_t FrameMs = 100;
+
+    void SetUp() override
+    {
+        s_now = 1000;
+        Platform::SetClock([]() { return s_now; });
+        Platform::SetSleep([](std::uint32_t) { s_now += FrameMs; });
+        RegisterMissingComponentTypes();
+        m_log = Log::CreateLog("Log_Core.txt");
+        SetCoreLog(m_log);
+        Base::SetAssertLog(m_log);
+
+        m_dir.Write("Levels/design.txt", "");
+        for (const char* level : {"LevelA", "Level2", "A", ""})
+            m_dir.Write(std::string("Levels/") + level + ".level", "");
+        m_design = std::make_unique<Design>();
+        m_design->LoadDesign();
+        m_settings = m_design->GetSingletonEntity()->GetComponent<GameSettings>();
+        RoutineManager::SetWorkerThreadCountOverride(2);
+
+        m_driver = std::make_unique<TestRoutine>("Driver", true, "Core");
+    }
+
+    void TearDown() override
+    {
+        // Entities still alive are announced to the routines while these still run.
+        while (!m_design->GetAllEntities().empty())
+            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
+        GameStateManager::Destroy();
+        ReleaseFlaggedGameObjs();
+        m_routines.clear();
+        m_driver.reset();
+        m_design.reset();
+        RoutineManager::SetWorkerThreadCountOverride(0);
+        Base::SetAssertLog(nullptr);
+        SetCoreLog(nullptr);
+        Log::DestroyLog(m_log);
+        Platform::SetSleep(nullptr);
+        Platform::SetClock(nullptr);
+        CheckedTest::TearDown();
+    }
+
+    /// A further routine; made before Create, as routines are made when their library loads.
+    TestRoutine& Add(const std::string& name, bool mainThread, const char* library)
+    {
+        m_routines.push_back(std::make_unique<TestRoutine>(name, mainThread, library));
+        return *m_routines.back();
+    }
+
+    /// Creates the manager with the program name and these arguments.
+    GameStateManager& Create(std::vector<std::string> arguments, bool levelEditor = false)
+    {
+        m_arguments = std::move(arguments);
+        m_arguments.insert(m_arguments.begin(), "game");
+        m_argv.clear();
+        for (std::string& argument : m_arguments)
+            m_argv.push_back(argument.data());
+        m_argv.push_back(nullptr);
+        return *GameStateManager::Create(static_cast<int>(m_arguments.size()), m_argv.data(), levelEditor);
+    }
+
+    /// The lines of the core log written so far.
+    std::vector<std::string> LogLines()
+    {
+        m_log->Write();
+        std::vector<std::string> lines;
+        std::string text = m_dir.Read("Log_Core.txt");
+        std::size_t begin = 0;
+        for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+            lines.push_back(text.substr(begin, end - begin));
+        return lines;
+    }
+
+    static inline std::uint32_t s_now = 0;
+    ScratchDir m_dir;
+    Log* m_log = nullptr;
+    std::unique_ptr<Design> m_design;
+    GameSettings* m_settings = nullptr;
+    std::unique_ptr<TestRoutine> m_driver;
+    std::vector<std::unique_ptr<TestRoutine>> m_routines;
+    std::vector<std::string> m_arguments;
+    std::vector<char*> m_argv;
+};
+} // namespace Testing
