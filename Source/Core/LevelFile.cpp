@@ -212,7 +212,6 @@ bool Design::LoadLevel(std::string name)
         else
             componentmeta->DeserializeAllMembers(component, file, block);
     }
-    file.CloseFile();
 
     for (auto& [blockName, component] : levelComponents)
     {
@@ -223,6 +222,7 @@ bool Design::LoadLevel(std::string name)
         component->Release();
     }
     levelComponents.clear();
+    file.CloseFile();
 
     // Announced in file order; every entity of the file stays findable by serialized id meanwhile.
     for (Entity* entity : blockEntities)

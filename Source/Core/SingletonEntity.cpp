@@ -83,4 +83,11 @@ void Design::CreateScannerObjectDef()
         std::unique_lock lock(m_mutex);
         m_componentDefs[component->m_name] = component;
     }
+
+    // A scan object touches the player's layer, as a sphere.
+    if (auto* collider = entityDef->GetComponent<Collider>())
+    {
+        collider->gameLayer = e_playerLayer;
+        collider->physShape = e_sphere;
+    }
 }

@@ -12,6 +12,8 @@
 #include "RoutineTestRoutine.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,15 @@ inline void RegisterMissingComponentTypes()
     }
     PT_COMPONENT_TYPES(PT_TEST_COMPONENT_META)
 #undef PT_TEST_COMPONENT_META
+}
+
+/// The test name of a case of a table whose rows start with `const char* what`.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
 }
 
 /// Owns a Design (not yet loaded) and the core log "Log_Core.txt" of the scratch folder. On

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <gtest/gtest.h>
 
 namespace
@@ -187,6 +186,11 @@ TEST_F(DesignDefinitions, ScannerObjectIsBuiltInAndNotWritten)
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->m_components.size(), 4u);
     EXPECT_EQ(clone->m_name, "SCANNER_OBJECT_1");
+    auto* collider = clone->GetComponent<Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->gameLayer, e_playerLayer);
+    EXPECT_EQ(collider->physShape, e_sphere);
+    EXPECT_EQ(collider->scale, Collider().scale);
 
     ASSERT_TRUE(D().SaveDesign());
     const std::string saved = m_dir.Read("Levels/design.txt");
@@ -232,6 +236,71 @@ TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
     // Saving again gives the same text.
     ASSERT_TRUE(D().SaveDesign());
     EXPECT_EQ(m_dir.Read("Levels/design.txt"), saved);
+}
+
+TEST_F(DesignDefinitions, BlockValuesReachDefinitionsUnlistedBlocksAndSingletons)
+{
+    ASSERT_TRUE(LoadDesign("[Transform_PLAYER_KNIGHT]\ntype = Transform\npos = 1,2,3\n" + KNIGHT_BLOCKS[0] +
+                           KNIGHT_BLOCKS[2] +
+                           "[Collider_LOOSE]\ntype = Collider\nphysShape = 1\n"
+                           "[Sky]\ntype = SkyDomeComponent\ntexture = night.png\n"));
+    auto* transform = D().GetEntityDef("PLAYER_KNIGHT")->GetComponent<Transform>();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->pos, glm::vec3(1, 2, 3));
+    auto* loose = static_cast<Collider*>(D().GetComponentDef("Collider_LOOSE"));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->physShape, e_box);
+    auto* sky = static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"));
+    EXPECT_EQ(sky->texture, "night.png");
+    EXPECT_EQ(sky->m_name, "SkyDomeComponent");
+    EXPECT_EQ(D().GetComponentDef("Sky"), nullptr);
+
+    // Clones start with the definition's values.
+    EXPECT_EQ(D().CloneEntity("PLAYER_KNIGHT")->GetComponent<Transform>()->pos, glm::vec3(1, 2, 3));
+
+    // Written back and read again in a new Design, the values stay.
+    ASSERT_TRUE(D().SaveDesign());
+    DestroyDesign();
+    m_design = std::make_unique<Design>();
+    ASSERT_TRUE(D().LoadDesign());
+    EXPECT_EQ(D().GetEntityDef("PLAYER_KNIGHT")->GetComponent<Transform>()->pos, glm::vec3(1, 2, 3));
+}
+
+TEST_F(DesignDefinitions, ApplyAndRevertCopyOnlySerializedMembers)
+{
+    ASSERT_TRUE(LoadDesign("[PROBE]\ntype = Entity\nComponents = Transform,Collider\n"
+                           "[Transform_PROBE]\ntype = Transform\n[Collider_PROBE]\ntype = Collider\n"));
+    EntityDef* probe = D().GetEntityDef("PROBE");
+    auto* defCollider = probe->GetComponent<Collider>();
+    Entity* clone = D().CloneEntity(probe);
+    auto* collider = clone->GetComponent<Collider>();
+    collider->physShape = e_cylinder;
+    collider->collisionMask = 7;
+    clone->GetComponent<Transform>()->pos = glm::vec3(4, 5, 6);
+
+    EXPECT_EQ(D().ApplyToEntityDef(clone->GetId()), probe);
+    EXPECT_EQ(defCollider->physShape, e_cylinder);
+    EXPECT_EQ(defCollider->collisionMask, 255);
+    EXPECT_EQ(probe->GetComponent<Transform>()->pos, glm::vec3(4, 5, 6));
+
+    // Revert brings the definition's values back; the unsaved mask stays the entity's own.
+    defCollider->physShape = e_box;
+    defCollider->collisionMask = 9;
+    clone->GetComponent<Transform>()->pos = glm::vec3(0);
+    EXPECT_EQ(D().RevertToEntityDef(clone), clone);
+    EXPECT_EQ(collider->physShape, e_box);
+    EXPECT_EQ(collider->collisionMask, 7);
+    EXPECT_EQ(clone->GetComponent<Transform>()->pos, glm::vec3(4, 5, 6));
+
+    // A type the definition lost is reported and skipped; the others are still copied.
+    D().RemoveComponent(probe, "Collider");
+    clone->GetComponent<Transform>()->pos = glm::vec3(8);
+    EXPECT_EQ(D().ApplyToEntityDef(clone), probe);
+    EXPECT_TRUE(Expect("component != nullptr"));
+    EXPECT_EQ(probe->GetComponent<Transform>()->pos, glm::vec3(8));
+    EXPECT_EQ(probe->m_components.size(), 1u);
+    EXPECT_EQ(D().ApplyToEntityDef(424242u), nullptr);
+    EXPECT_EQ(D().RevertToEntityDef(424242u), nullptr);
 }
 
 struct BadDesignCase
@@ -314,12 +383,5 @@ TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(BAD_DESIGN_CASES),
-                         [](const ::testing::TestParamInfo<BadDesignCase>& info)
-                         {
-                             std::string name = info.param.what;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+                         Testing::CaseName<BadDesignCase>);
 } // namespace
