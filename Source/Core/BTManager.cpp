@@ -5,6 +5,7 @@
 #include "BTNodeCatalogue.h"
 #include "BTNodes.h"
 #include "CoreLog.h"
+#include "Design.h"
 #include "FileSystem.h"
 #include "Log.h"
 #include "LuaStateManager.h"
@@ -73,6 +74,13 @@ void ReportMissing(const char* lookUp, const std::string& name)
     ASSERT_AT(false, text.c_str(), __FILE__, __LINE__);
 }
 
+// The Design builds the tree manager at its design load and rebuilds it at every level load.
+const bool s_designHooks = []
+{
+    Design::SetTreeManagerHooks({&BTManager::Create, &BTManager::Destroy});
+    return true;
+}();
+
 /// Every tree function but "BeginBT" needs an open definition; the call goes on without one.
 void CheckBegun()
 {
@@ -93,6 +101,14 @@ void BTManager::Shutdown()
     ASSERT_AT(s_btManager != nullptr, "s_btManager != nullptr", __FILE__, __LINE__);
     if (s_btManager)
         s_btManager->DestroyTrees();
+}
+
+void BTManager::Destroy()
+{
+    if (!s_btManager)
+        return;
+    s_btManager->DestroyTrees();
+    delete s_btManager;
 }
 
 BTManager::~BTManager()

@@ -29,6 +29,9 @@ public:
     static void Create();
     /// Destroys every tree and the Lua state of the one tree manager; the manager stays.
     static void Shutdown();
+    /// Shutdown and the destruction of the manager, as a level load and the Design's end need
+    /// them; nothing without a manager.
+    static void Destroy();
     /// Frees the map (after Shutdown, whose work it does when that was skipped); the instance is
     /// null afterwards.
     ~BTManager();

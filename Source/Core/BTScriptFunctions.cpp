@@ -2,23 +2,17 @@
 
 #include "AssertHandler.h"
 #include "CoreLog.h"
+#include "Design.h"
 #include "Entity.h"
-#include "GameObj.h"
 #include "Log.h"
 #include "Routine.h"
 
 namespace
 {
-// Until the Design installs its entity table: a live entity among the game objects, not a
-// prototype and not flagged for destruction.
+// The Design's table of live entities, when there is a Design.
 Entity* LookUpLiveEntity(unsigned id)
 {
-    if (id == 0)
-        return nullptr;
-    auto* entity = dynamic_cast<Entity*>(GameObj::LookUpGameObj(id));
-    if (!entity || dynamic_cast<EntityDef*>(entity) || entity->IsDestroyed())
-        return nullptr;
-    return entity;
+    return Design::GetInstance() ? Design::Get().LookUpEntity(id) : nullptr;
 }
 
 ScriptEntityLookUp s_lookUpEntity = LookUpLiveEntity;

@@ -15,8 +15,7 @@ class Entity;
 /// The look-up behind "LookUpEntity" and "GetStaticCollisionCount": the live entity of an id, or
 /// null (for 0 and destroyed entities).
 using ScriptEntityLookUp = Entity* (*)(unsigned id);
-/// Replaces the look-up (the Design installs its own); null restores the default, which finds
-/// live entities among the game objects.
+/// Replaces the look-up; null restores the default, the Design's table of live entities.
 CORE_API void SetScriptEntityLookUp(ScriptEntityLookUp lookUp);
 
 namespace BTScript

@@ -1,7 +1,6 @@
 #include "Core.h"
 
 #include "AssertHandler.h"
-#include "BTManager.h"
 #include "Base.h"
 #include "CoreLog.h"
 #include "Design.h"
@@ -14,18 +13,6 @@
 Timer g_objFlushTimer("ObjFlush");
 Timer g_destroyCreateTimer("DestroyCreate");
 
-namespace
-{
-// The Design builds the tree manager with the design and rebuilds it with every level.
-void ShutdownTreeManager()
-{
-    if (!BTManager::GetInstance())
-        return;
-    BTManager::Shutdown();
-    delete BTManager::GetInstance();
-}
-} // namespace
-
 void InitCore()
 {
     InitBase();
@@ -34,7 +21,6 @@ void InitCore()
     SetCoreLog(log);
     Base::SetAssertLog(log);
 
-    Design::SetTreeManagerHooks({&BTManager::Create, &ShutdownTreeManager});
     // A design file that cannot be read is reported by the load; the core runs without it.
     Design* design = new Design();
     design->LoadDesign();
@@ -44,7 +30,6 @@ void DestroyCore()
 {
     // The Design's destructor writes its leak report to the core log, so it goes first.
     delete Design::GetInstance();
-    Design::SetTreeManagerHooks({});
 
     DestroyMetaManager();
 

@@ -6,8 +6,8 @@
 //
 //     PT_SCRIPT_FUNCTION_REGISTRAR("LogString", LogString)
 //
-// Parameters may be const char*, float, int, unsigned, a one-byte enum or a pointer to a
-// reflected class (const or not); the result void, int or such a pointer. Script functions never
+// Parameters may be const char*, float, int, unsigned, bool, a one-byte enum or a pointer to a
+// reflected class (const or not); the result void, int, unsigned or such a pointer. Script functions never
 // raise Lua errors: every argument is read with a permissive conversion.
 
 #include "AnyType.h"
@@ -60,6 +60,8 @@ template <class P> P ReadArgument(lua_State* L, int index)
         return static_cast<P>(ReadPointerArgument(L, index, Lua::StructTypeOf<std::remove_pointer_t<P>>()));
     else if constexpr (std::is_same_v<P, float>)
         return static_cast<float>(lua_tonumber(L, index));
+    else if constexpr (std::is_same_v<P, bool>)
+        return lua_toboolean(L, index) != 0;
     else if constexpr (std::is_same_v<P, int> || std::is_same_v<P, unsigned>)
         return static_cast<P>(Lua::ToTruncatedBits(L, index));
     else if constexpr (std::is_enum_v<P> && sizeof(P) == 1)

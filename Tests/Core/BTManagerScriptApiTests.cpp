@@ -20,6 +20,8 @@ protected:
     ~ScriptApiTest() override
     {
         SetScriptEntityLookUp(nullptr);
+        while (!m_design.GetAllEntities().empty())
+            m_design.MarkEntityDestroy(m_design.GetAllEntities().begin()->second);
         for (Entity* entity : m_entities)
             if (!entity->IsDestroyed())
                 entity->FlagForDeletion();
@@ -128,15 +130,17 @@ TEST_F(ScriptApiTest, StaticCollisionsCountLiveBodiesThatAreNoCharacters)
     EXPECT_EQ(BTScript::GetStaticCollisionCount(nullptr, nullptr), 0);
 }
 
-TEST_F(ScriptApiTest, LookUpEntityFindsOnlyLiveEntities)
+TEST_F(ScriptApiTest, LookUpEntityFindsOnlyTheDesignsLiveEntities)
 {
-    Entity* entity = NewEntity({});
+    m_design.CreateSingletonEntity();
+    EntityDef* def = m_design.CreateEntityDef();
+    Entity* entity = m_design.CloneEntity(def);
+    ASSERT_NE(entity, nullptr);
     EXPECT_EQ(BTScript::LookUpEntity(entity->GetId()), entity);
     EXPECT_EQ(BTScript::LookUpEntity(0), nullptr);
-    EntityDef* def = m_design.m_entityDefPool.Construct();
     EXPECT_EQ(BTScript::LookUpEntity(def->GetId()), nullptr);
-    def->FlagForDeletion();
-    entity->FlagForDeletion();
+    EXPECT_EQ(BTScript::LookUpEntity(NewEntity({})->GetId()), nullptr);
+    m_design.MarkEntityDestroy(entity);
     EXPECT_EQ(BTScript::LookUpEntity(entity->GetId()), nullptr);
 }
 
@@ -169,7 +173,8 @@ TEST_F(ScriptApiTest, FromLuaLogStringWritesAndEntitiesArePlainUserdata)
     BTManager::Create();
     lua_State* L = BTManager::Get().GetLuaState()->GetLuaState();
 
-    Entity* entity = NewEntity({});
+    m_design.CreateSingletonEntity();
+    Entity* entity = m_design.CloneEntity(m_design.CreateEntityDef());
     const std::string code = "LogString('line ' .. 5)\n"
                              "e = LookUpEntity(" +
                              std::to_string(entity->GetId()) +

@@ -251,6 +251,26 @@ TEST_F(BTManagerTest, ALevelLoadGivesANewStateAndNewTrees)
     EXPECT_EQ(TickOnce("T"), BT::BH_SUCCESS);
 }
 
+TEST_F(BTManagerTest, TheDesignBuildsTheTreesAtItsLoadsAndEndsThemWithItself)
+{
+    Script("tree.lua", "function Create() BeginBT('T') AddCompositeNode('Sequence') EndNode() EndBT() end\n");
+    m_dir.Write("Levels/design.txt", "");
+    m_dir.Write("Levels/Empty.level", "");
+    {
+        Design design;
+        design.LoadDesign();
+        ASSERT_NE(BTManager::GetInstance(), nullptr);
+        EXPECT_NE(Manager().GetBTNode("T"), nullptr);
+        Exec("leftover = 1");
+
+        design.LoadLevel("Empty");
+        ASSERT_NE(BTManager::GetInstance(), nullptr);
+        EXPECT_FALSE(IsGlobal("leftover", LUA_TNUMBER));
+        EXPECT_NE(Manager().GetBTNode("T"), nullptr);
+    }
+    EXPECT_EQ(BTManager::GetInstance(), nullptr);
+}
+
 TEST_F(BTManagerTest, TheStateHoldsTheScriptApiAndNoGlobalTable)
 {
     BTManager::Create();

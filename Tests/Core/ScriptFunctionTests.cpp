@@ -4,6 +4,7 @@
 #include "ScriptFunction.h"
 #include "TestSupport.h"
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -47,6 +48,10 @@ void TakeCount(unsigned count, Tone tone)
     s_received.count = count;
     s_received.tone = tone;
 }
+unsigned Flip(bool flag)
+{
+    return flag ? 4000000000u : 1u;
+}
 int Sides(const Shape* shape)
 {
     s_received.shape = shape;
@@ -61,6 +66,7 @@ PT_SCRIPT_FUNCTION_REGISTRAR("TestTakeText", TakeText)
 PT_SCRIPT_FUNCTION_REGISTRAR("TestTakeOtherText", TakeOtherText)
 PT_SCRIPT_FUNCTION_REGISTRAR("TestTakeNumbers", TakeNumbers)
 PT_SCRIPT_FUNCTION_REGISTRAR("TestTakeCount", TakeCount)
+PT_SCRIPT_FUNCTION_REGISTRAR("TestFlip", Flip)
 PT_SCRIPT_FUNCTION_REGISTRAR("TestSides", Sides)
 PT_SCRIPT_FUNCTION_REGISTRAR("TestPassShape", PassShape)
 
@@ -91,7 +97,7 @@ protected:
         static TestTypes types;
         s_received = Received();
         for (const char* name :
-             {"TestTakeText", "TestTakeNumbers", "TestTakeCount", "TestSides", "TestPassShape"})
+             {"TestTakeText", "TestTakeNumbers", "TestTakeCount", "TestFlip", "TestSides", "TestPassShape"})
             m_lua->BindFunction(meta::GetFunction(name));
         m_lua->BindClass(LuaTest::GetTypes().shapeType);
         m_lua->BindClass(LuaTest::GetTypes().squareType);
@@ -167,6 +173,12 @@ TEST_F(ScriptFunctionTest, NumbersReadWithLuasConversions)
         EXPECT_EQ(s_received.number, c.number);
         EXPECT_EQ(s_received.whole, c.whole);
     }
+    // Lua's truth: only nil and false are false; an unsigned result goes back as its 32 bits read
+    // as signed
+    Exec("a = TestFlip(0); b = TestFlip(nil); c = TestFlip(false)");
+    EXPECT_EQ(Number("a"), static_cast<double>(static_cast<std::int32_t>(4000000000u)));
+    EXPECT_EQ(Number("b"), 1);
+    EXPECT_EQ(Number("c"), 1);
     Exec("TestTakeCount(-1, 258)");
     EXPECT_EQ(s_received.count, 4294967295u);
     EXPECT_EQ(s_received.tone, static_cast<Tone>(2));
