@@ -107,6 +107,9 @@ game_pid=""
 [ -n "$status" ] || { kill "$game_pid_was"; fail "the game did not quit after Alt+F4"; }
 [ "$status" -eq 0 ] || fail "the game exited with $status"
 
+for log in Log_Game.txt Log_Graphics.txt Log_Audio.txt; do
+  [ -f "$log" ] || fail "the libraries left no $log"
+done
 grep -q "Initialize Resolution: $width x $height" Log_Windows.txt ||
   fail "Log_Windows.txt has no resolution line for ${width}x${height}"
 last=$(grep -v '^[[:space:]]*$' Log_Core.txt | tail -n1)
