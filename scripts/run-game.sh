@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the game and starts it with its shipped data.
+# Builds the game and starts it with its shipped data; arguments go to the game
+# (for example -nomenu -l LevelA).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_BUILD_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
-if [ ! -x "build/release/bin/Plyvane Tarnholt" ]; then
-  echo "The game program is not built yet: the libraries built, the program comes later."
-  exit 0
-fi
+# Every file in the behaviour-tree folder is run as a tree script, so it ships empty and git
+# cannot keep it: it is made here.
+mkdir -p Data/Scripts/BehaviorTrees
 cd Data
 exec "../build/release/bin/Plyvane Tarnholt" "$@"

@@ -1,3 +1,4 @@
+#include "BTManager.h"
 #include "Core.h"
 #include "CoreLog.h"
 #include "Design.h"
@@ -81,6 +82,10 @@ protected:
                                          "Components = Transform\n"
                                          "[Transform_CRATE]\n"
                                          "type = Transform\n");
+        m_dir.Write(
+            "Scripts/BehaviorTrees/patrol.lua",
+            "function Create() BeginBT('Patrol') AddCompositeNode('Sequence') AddWaitNode(1) EndNode() "
+            "EndBT() end\n");
         m_dir.Write("Levels/Fixture.level", "[CRATE_1]\n"
                                             "type = Entity(CRATE)\n"
                                             "[Marker_2]\n"
@@ -107,6 +112,7 @@ TEST_F(HeadlessRun, EndsWithTheTimingReportAndNothingLeft)
     auto listener = std::make_unique<Testing::TestRoutine>("Listener", false, "Game");
     listener->Reads(e_ctTransform);
     std::size_t entitiesDuringPlay = 0;
+    bool treeDuringPlay = false;
     driver->onUpdate = [&](Testing::TestRoutine& self)
     {
         if (self.updates == 2)
@@ -116,6 +122,7 @@ TEST_F(HeadlessRun, EndsWithTheTimingReportAndNothingLeft)
         if (self.updates == 5)
         {
             entitiesDuringPlay = Design::Get().GetAllEntities().size();
+            treeDuringPlay = BTManager::GetInstance() && BTManager::Get().GetBTNode("Patrol");
             Design::Get().GetSingletonEntity()->GetComponent<GameSettings>()->newState = e_quitToDesktop;
         }
     };
@@ -132,6 +139,7 @@ TEST_F(HeadlessRun, EndsWithTheTimingReportAndNothingLeft)
     GameStateManager::Destroy();
 
     EXPECT_EQ(entitiesDuringPlay, 3u);
+    EXPECT_TRUE(treeDuringPlay);
     EXPECT_EQ(listener->created.size(), 3u);
     EXPECT_EQ(listener->destroyed.size(), 3u);
     EXPECT_EQ(listener->updates, 5);
@@ -140,6 +148,7 @@ TEST_F(HeadlessRun, EndsWithTheTimingReportAndNothingLeft)
     EXPECT_EQ(driver->destroyApp, 1);
     DestroyCore();
     EXPECT_EQ(Design::GetInstance(), nullptr);
+    EXPECT_EQ(BTManager::GetInstance(), nullptr);
 
     const std::string log = m_dir.Read("Log_Core.txt");
     const std::size_t report = log.find("\nTotal Timer: ");

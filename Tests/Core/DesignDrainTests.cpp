@@ -6,7 +6,6 @@
 #include "Timer.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace
 {
@@ -125,14 +124,12 @@ TEST_F(DesignDrain, IdsQueuedDuringTheDrainAreDrainedInTheSameDrain)
 
 TEST_F(DesignDrain, IdsWithoutALiveEntityAreDroppedAndTheDrainIsTimed)
 {
-    // The core's own timer of that name when the library made one, else one of the test's.
-    Timer* timer = nullptr;
-    for (Timer* candidate : Timer::GetAllTimers())
-        if (!timer && candidate->GetName() == "DestroyCreate")
-            timer = candidate;
-    std::optional<Timer> ownTimer;
-    if (!timer)
-        timer = &ownTimer.emplace("DestroyCreate");
+    // The core's own drain timer, made when the library loads.
+    const Timer* timer = nullptr;
+    for (const Timer* each : Timer::GetAllTimers())
+        if (!timer && each->GetName() == "DestroyCreate")
+            timer = each;
+    ASSERT_NE(timer, nullptr);
     const unsigned samples = timer->GetSampleCnt();
     ChainingRoutine& routine = *m_routine;
     Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
@@ -150,6 +147,6 @@ TEST_F(DesignDrain, IdsWithoutALiveEntityAreDroppedAndTheDrainIsTimed)
     EXPECT_TRUE(CreateQueue().empty());
     EXPECT_TRUE(ChainingRoutine::DestroyQueue().empty());
     EXPECT_FALSE(D().GetSingletonEntity()->IsDestroyed());
-    EXPECT_EQ(timer->GetSampleCnt(), samples + 2);
+    EXPECT_EQ(timer->GetSampleCnt(), samples + 2u);
 }
 } // namespace

@@ -272,4 +272,81 @@ TEST_F(GameStateRun, ReportsZeroRatesWhenNoTimePassed)
                         "                      ObjFlush\t     0\t    0(    1)\t    1\t0.000\t0.00"),
               lines.end());
 }
+
+// Hears of every entity with a Transform and notes whether a game was ending when one went.
+class EntityListener : public TestRoutine
+{
+public:
+    EntityListener() : TestRoutine("Listener", false, "Game") { Reads(e_ctTransform); }
+    void OnEntityDestroyed(Entity* entity) override
+    {
+        TestRoutine::OnEntityDestroyed(entity);
+        whileGameEnds += GameStateManager::Get().IsGameBeingDestroyed() ? 1 : 0;
+    }
+    int whileGameEnds = 0;
+};
+
+class GameStateLevel : public GameStateRun
+{
+protected:
+    void SetUp() override
+    {
+        GameStateRun::SetUp();
+        m_dir.Write("Levels/LevelA.level", "[Marker_1]\n"
+                                           "type = Entity\n"
+                                           "Components = Transform\n"
+                                           "[Transform_1]\n"
+                                           "type = Transform\n");
+    }
+    EntityListener m_listener;
+};
+
+TEST_F(GameStateLevel, GameEndsWithEveryEntityAnnouncedAndReleased)
+{
+    Create({"-nomenu"});
+    ASSERT_EQ(m_listener.created.size(), 1u);
+    const unsigned id = m_listener.created[0]->GetId();
+    Run({e_exitGame});
+    EXPECT_EQ(m_listener.destroyed, m_listener.created);
+    EXPECT_EQ(m_listener.whileGameEnds, 1);
+    EXPECT_TRUE(m_design->GetAllEntities().empty());
+    EXPECT_EQ(GameObj::LookUpGameObj(id), nullptr);
+    EXPECT_FALSE(GameStateManager::Get().IsGameBeingDestroyed());
+}
+
+TEST_F(GameStateLevel, NewGameFromPauseReplacesTheLevelsEntities)
+{
+    Create({"-nomenu"});
+    Run({e_pause, e_game});
+    // The first game's entity went before the level was read again; the quit took the second.
+    ASSERT_EQ(m_listener.created.size(), 2u);
+    ASSERT_EQ(m_listener.destroyed.size(), 2u);
+    EXPECT_EQ(m_listener.destroyed[0], m_listener.created[0]);
+    EXPECT_EQ(m_listener.whileGameEnds, 2);
+}
+
+TEST_F(GameStateLevel, NewGameEndsEntitiesMadeOutsideAGame)
+{
+    Create({});
+    EntityDef* definition = m_design->CreateEntityDef();
+    m_driver->onUpdate = [&](TestRoutine& driver)
+    {
+        if (driver.updates == 1)
+            m_settings->newState = e_menu;
+        if (driver.updates == 2)
+        {
+            EXPECT_NE(m_design->CloneEntity(definition), nullptr);
+            m_settings->newState = e_game;
+        }
+        if (driver.updates == 3)
+        {
+            // Only the level's entity is left.
+            EXPECT_EQ(m_design->GetAllEntities().size(), 1u);
+            m_settings->newState = e_quitToDesktop;
+        }
+    };
+    GameStateManager::Get().GameLoop();
+    ASSERT_EQ(m_listener.created.size(), 2u);
+    EXPECT_EQ(m_listener.destroyed, m_listener.created);
+}
 } // namespace

@@ -1,0 +1,5 @@
+#include "AI.h"
+
+void InitAI() {}
+
+void DestroyAI() {}

@@ -1,0 +1,3 @@
+#pragma once
+
+#define AI_API __attribute__((visibility("default")))

@@ -1,0 +1,3 @@
+#pragma once
+
+#define AUDIO_API __attribute__((visibility("default")))

@@ -1,0 +1,3 @@
+#pragma once
+
+#define GAME_API __attribute__((visibility("default")))

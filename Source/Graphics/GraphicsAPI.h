@@ -1,0 +1,3 @@
+#pragma once
+
+#define GRAPHICS_API __attribute__((visibility("default")))

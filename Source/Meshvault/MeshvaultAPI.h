@@ -1,0 +1,3 @@
+#pragma once
+
+#define MESHVAULT_API __attribute__((visibility("default")))

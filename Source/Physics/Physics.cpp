@@ -1,0 +1,5 @@
+#include "Physics.h"
+
+void InitPhysics() {}
+
+void DestroyPhysics() {}

@@ -1,0 +1,8 @@
+#pragma once
+// Stand-in for the outside physics library of the game world: it only starts and stops. The
+// component headers beside it are compiled into Core. Main thread.
+
+#include "PhysicsAPI.h"
+
+PHYSICS_API void InitPhysics();
+PHYSICS_API void DestroyPhysics();

@@ -1,0 +1,3 @@
+#pragma once
+
+#define PHYSICS_API __attribute__((visibility("default")))

@@ -1,0 +1,6 @@
+#include "UserInterface.h"
+
+// The library's work is in its routines, which register themselves when it loads.
+void InitUI() {}
+
+void DestroyUI() {}

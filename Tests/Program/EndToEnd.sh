@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Runs the game as a new user would, on a private X server, and checks what it leaves behind.
+#   EndToEnd.sh <program> <data folder> <fixture folder> level  -- "-nomenu -l Fixture", closed with Alt+F4
+#   EndToEnd.sh <program> <data folder> <fixture folder> menu   -- no arguments: splash, menu, Enter, game
+set -uo pipefail
+program=$1 data=$2 fixtures=$3 mode=$4
+
+if ! command -v Xvfb > /dev/null; then
+  echo "Xvfb is not installed: the end-to-end run is skipped (apt-get install xvfb)"
+  exit 77
+fi
+for tool in xdotool; do
+  command -v $tool > /dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+# A fresh folder holding the shipped data and the fixture level.
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$work/"
+cp "$fixtures"/Levels/*.level "$work/Levels/"
+mkdir -p "$work/Scripts/BehaviorTrees"
+cd "$work"
+
+fail() {
+  echo "FAIL: $*"
+  for f in Log_Core.txt Log_Windows.txt stderr.txt; do
+    [ -f "$f" ] && { echo "--- $f (last lines)"; tail -n 40 "$f"; }
+  done
+  exit 1
+}
+
+# The server picks a free display number and writes it to fd 3.
+width=1280 height=720
+Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.txt)"
+export DISPLAY=":$(head -n1 display.txt)"
+
+# Sanitizer builds: Mesa's software driver stays loaded, so its own allocations are told apart
+# from the game's and suppressed, while a leak of the game's still fails the run.
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+[ -f "$driver" ] && export LD_PRELOAD="$driver"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+export LSAN_OPTIONS="suppressions=$fixtures/lsan.supp"
+
+args=()
+[ "$mode" = level ] && args=(-nomenu -l Fixture)
+"$program" "${args[@]}" > stdout.txt 2> stderr.txt &
+game_pid=$!
+
+# Waits until the window's title holds the text; prints the window id.
+window=""
+wait_title() {
+  for _ in $(seq 300); do
+    kill -0 "$game_pid" 2> /dev/null || fail "the game ended early"
+    [ -z "$window" ] && window=$(xdotool search --name "Plyvane Tarnholt" 2> /dev/null | head -n1)
+    if [ -n "$window" ] && xdotool getwindowname "$window" 2> /dev/null | grep -q -- "$1"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window titled \"$1\" (title: $(xdotool getwindowname "$window" 2> /dev/null))"
+}
+
+press() {
+  xdotool windowfocus "$window"
+  xdotool key "$1"
+}
+
+if [ "$mode" = level ]; then
+  wait_title "Plyvane Tarnholt - game"
+else
+  wait_title "splash screen"
+  press Return
+  wait_title "menu"
+  press Return
+  wait_title "Plyvane Tarnholt - game"
+fi
+
+# Closing from outside: Alt+F4, held over more than one frame, as a person presses it.
+xdotool windowfocus "$window"
+xdotool keydown alt
+sleep 0.3
+xdotool key F4
+sleep 0.3
+xdotool keyup alt
+
+status=""
+for _ in $(seq 300); do
+  if ! kill -0 "$game_pid" 2> /dev/null; then
+    wait "$game_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+game_pid_was=$game_pid
+game_pid=""
+[ -n "$status" ] || { kill "$game_pid_was"; fail "the game did not quit after Alt+F4"; }
+[ "$status" -eq 0 ] || fail "the game exited with $status"
+
+for log in Log_Game.txt Log_Graphics.txt Log_Audio.txt; do
+  [ -f "$log" ] || fail "the libraries left no $log"
+done
+grep -q "Initialize Resolution: $width x $height" Log_Windows.txt ||
+  fail "Log_Windows.txt has no resolution line for ${width}x${height}"
+last=$(grep -v '^[[:space:]]*$' Log_Core.txt | tail -n1)
+[[ "$last" == "Total Avg: "*ms ]] || fail "Log_Core.txt does not end with the timing report (last line: $last)"
+grep -q "^Timer Info:" Log_Core.txt || fail "Log_Core.txt holds no timer table"
+grep -q "WinPoolroutine" Log_Core.txt || fail "the timer table lists no window routine"
+if grep -q "design.txt:\|\.level:" Log_Core.txt; then
+  fail "the shipped data or the fixture level did not read cleanly"
+fi
+if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error" stderr.txt; then
+  fail "the run reported problems"
+fi
+echo "PASS: $mode"
