@@ -2,6 +2,7 @@
 // form, and what a clone shares with its original.
 
 #include "Components.h"
+#include "CountingTask.h"
 #include "Design.h"
 #include "TestSupport.h"
 
@@ -29,22 +30,7 @@ BT::Node* FakeRoot()
     return reinterpret_cast<BT::Node*>(&storage);
 }
 
-// Counts how it ends, so a test sees whether a component deleted it and how.
-class CountingTask : public BT::Task
-{
-public:
-    CountingTask(int& destroyed, int& terminated)
-        : Task(nullptr, nullptr), m_destroyed(destroyed), m_terminated(terminated)
-    {
-    }
-    ~CountingTask() override { ++m_destroyed; }
-    BT::Status Update(float) override { return BT::BH_RUNNING; }
-    void OnTerminate(BT::Status) override { ++m_terminated; }
-
-private:
-    int& m_destroyed;
-    int& m_terminated;
-};
+using Testing::CountingTask;
 
 /// Clones a component whose tree is running, releases both, and checks that the clone started
 /// empty and that the one task was deleted once without its OnTerminate.

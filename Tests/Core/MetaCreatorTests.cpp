@@ -1,4 +1,5 @@
 #include "Entity.h"
+#include "LoadOrder.h"
 #include "MetaManager.h"
 #include "MetaRegistration.h"
 #include "TestSupport.h"
@@ -18,52 +19,6 @@ namespace
 {
 using namespace meta;
 using meta::Base; // not the namespace Base
-
-// The head as the engine's list spells it, in its order.
-const char* const k_head[] = {"int",
-                              "int *",
-                              "bool",
-                              "bool *",
-                              "char",
-                              "char *",
-                              "float",
-                              "float *",
-                              "unsigned",
-                              "unsigned *",
-                              "short",
-                              "short *",
-                              "unsigned short",
-                              "unsigned short *",
-                              "string",
-                              "string *",
-                              "glm::vec2",
-                              "glm::vec2 *",
-                              "glm::vec3",
-                              "glm::vec3 *",
-                              "glm::vec4",
-                              "glm::vec4 *",
-                              "glm::quat",
-                              "glm::quat *",
-                              "vector<int>",
-                              "vector<bool>",
-                              "vector<char>",
-                              "vector<float>",
-                              "vector<unsigned>",
-                              "vector<short>",
-                              "vector<unsigned short>",
-                              "vector<string>",
-                              "vector<glm::vec2>",
-                              "vector<glm::vec3>",
-                              "vector<glm::vec4>",
-                              "vector<glm::quat>",
-                              "Component *",
-                              "Component",
-                              "Entity *",
-                              "Entity",
-                              "EntityDef *",
-                              "EntityDef",
-                              "vector<Entity*>",
-                              "vector<EntityDef*>"};
 
 // One row of the registration unit's head, with what the native type's own pointer holds.
 struct HeadRow
@@ -113,7 +68,8 @@ TEST_F(MetaCreator, CoreLoadRegistersTheHeadInTheListOrderWithEachKind)
     std::vector<std::string> names;
     for (const HeadRow& row : rows)
         names.push_back(row.name);
-    EXPECT_EQ(names, std::vector<std::string>(std::begin(k_head), std::end(k_head)));
+    EXPECT_EQ(names, std::vector<std::string>(Testing::k_loadOrder.begin(),
+                                              Testing::k_loadOrder.begin() + Testing::k_loadOrderHeadSize));
 
     for (const HeadRow& row : rows)
     {
