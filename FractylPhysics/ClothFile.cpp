@@ -1,6 +1,6 @@
-#include "ClothFile.h"
+#include "FractylPhysics/ClothFile.h"
 
-#include "XMLSerializer.h"
+#include "FractylPhysics/XMLSerializer.h"
 
 #include <cmath>
 

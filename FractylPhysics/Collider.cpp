@@ -1,12 +1,12 @@
-#include "Collider.h"
+#include "FractylPhysics/Collider.h"
 
-#include "EntityManager.h"
-#include "FtEntity.h"
-#include "FtMath.h"
-#include "FtPhysics.h"
-#include "Material.h"
-#include "RigidBody.h"
-#include "Shape.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtMath.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/Material.h"
+#include "FractylPhysics/RigidBody.h"
+#include "FractylPhysics/Shape.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>

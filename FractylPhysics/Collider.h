@@ -3,8 +3,8 @@
 // world matrices for the support functions, the broad-phase box, the collision filter and the
 // caller's user data. Caller's thread, except UpdateTransform, which runs in the world's step.
 
-#include "AABB.h"
-#include "IFtCollider.h"
+#include "FractylPhysics/AABB.h"
+#include "FractylPhysics/IFtCollider.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>

@@ -1,9 +1,9 @@
-#include "ConstraintSolver.h"
+#include "FractylPhysics/ConstraintSolver.h"
 
-#include "FtPhysics.h"
-#include "FtTimers.h"
-#include "IConstraint.h"
-#include "RigidBody.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/FtTimers.h"
+#include "FractylPhysics/IConstraint.h"
+#include "FractylPhysics/RigidBody.h"
 
 ConstraintIsland::ConstraintIsland()
 {

@@ -1,4 +1,4 @@
-#include "ContactPoint.h"
+#include "FractylPhysics/ContactPoint.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,7 +1,7 @@
-#include "DistanceJoint.h"
+#include "FractylPhysics/DistanceJoint.h"
 
-#include "FtDebugDrawer.h"
-#include "RigidBody.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/RigidBody.h"
 
 #include <glm/geometric.hpp>
 

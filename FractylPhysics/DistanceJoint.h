@@ -2,7 +2,7 @@
 // No relative velocity along the line between two anchors; keeps whatever separation the
 // anchors have. Solved on the constraint-solver task.
 
-#include "Joint.h"
+#include "FractylPhysics/Joint.h"
 
 class DistanceJoint : public Joint
 {

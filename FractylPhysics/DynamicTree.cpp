@@ -1,8 +1,8 @@
-#include "DynamicTree.h"
+#include "FractylPhysics/DynamicTree.h"
 
-#include "Collider.h"
-#include "FtDebugDrawer.h"
-#include "Shape.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/Shape.h"
 
 #include <algorithm>
 #include <cfloat>

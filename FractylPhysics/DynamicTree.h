@@ -4,7 +4,7 @@
 // (proxy ids) stay valid while the pool grows. One thread at a time: the step's collision
 // detection, or the caller's thread between steps.
 
-#include "AABB.h"
+#include "FractylPhysics/AABB.h"
 
 #include <cstdint>
 #include <vector>

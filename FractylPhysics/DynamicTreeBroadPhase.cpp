@@ -1,7 +1,7 @@
-#include "DynamicTreeBroadPhase.h"
+#include "FractylPhysics/DynamicTreeBroadPhase.h"
 
-#include "Collider.h"
-#include "Shape.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/Shape.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The world's broad phase over a dynamic AABB tree. Pairs come out ordered by proxy id, so a run
 // gives the same pairs in the same order every time. Same threading rule as IBroadPhase.
 
-#include "DynamicTree.h"
-#include "IBroadPhase.h"
+#include "FractylPhysics/DynamicTree.h"
+#include "FractylPhysics/IBroadPhase.h"
 
 #include <vector>
 

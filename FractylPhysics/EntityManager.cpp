@@ -1,13 +1,13 @@
-#include "EntityManager.h"
+#include "FractylPhysics/EntityManager.h"
 
-#include "FtEntity.h"
-#include "Material.h"
-#include "ShapeBox.h"
-#include "ShapeCylinder.h"
-#include "ShapePyramid.h"
-#include "ShapeRegTet.h"
-#include "ShapeSphere.h"
-#include "XMLSerializer.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/Material.h"
+#include "FractylPhysics/ShapeBox.h"
+#include "FractylPhysics/ShapeCylinder.h"
+#include "FractylPhysics/ShapePyramid.h"
+#include "FractylPhysics/ShapeRegTet.h"
+#include "FractylPhysics/ShapeSphere.h"
+#include "FractylPhysics/XMLSerializer.h"
 
 #include <memory>
 

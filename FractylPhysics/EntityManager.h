@@ -3,7 +3,7 @@
 // shapes by name, and the physics entities in creation order. One per process, made on first use
 // and deleted by the world's destructor. Caller's thread, except that the step walks the entities.
 
-#include "IntrusiveList.h"
+#include "FractylPhysics/IntrusiveList.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "FixedAngleJoint.h"
+#include "FractylPhysics/FixedAngleJoint.h"
 
 FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint, 3) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // No relative rotation between the two bodies. Solved on the constraint-solver task.
 
-#include "Joint.h"
+#include "FractylPhysics/Joint.h"
 
 class FixedAngleJoint : public Joint
 {

@@ -3,13 +3,13 @@
 // are generated from it, and so is the test that every one is really exported.
 // All of them are called from the caller's thread.
 
-#include "FtAPI.h"
-#include "FtCollisionRecord.h"
-#include "FtDebugData.h"
-#include "IFtBody.h"
-#include "IFtCollider.h"
-#include "IFtEntity.h"
-#include "IFtPhysics.h"
+#include "FractylPhysics/FtAPI.h"
+#include "FractylPhysics/FtCollisionRecord.h"
+#include "FractylPhysics/FtDebugData.h"
+#include "FractylPhysics/IFtBody.h"
+#include "FractylPhysics/IFtCollider.h"
+#include "FractylPhysics/IFtEntity.h"
+#include "FractylPhysics/IFtPhysics.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

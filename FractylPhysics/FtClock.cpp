@@ -1,4 +1,4 @@
-#include "FtClock.h"
+#include "FractylPhysics/FtClock.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "FtDebugDrawer.h"
+#include "FractylPhysics/FtDebugDrawer.h"
 
 FtDebugDrawer* FtDebugDrawer::s_current = nullptr;
 

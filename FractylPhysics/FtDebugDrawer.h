@@ -3,9 +3,9 @@
 // Written only by the world's debug pass on the caller's thread, emptied at the start of every
 // update; one current drawer, reached through Current().
 
-#include "AABB.h"
-#include "FtDebugData.h"
-#include "IFtSystem.h"
+#include "FractylPhysics/AABB.h"
+#include "FractylPhysics/FtDebugData.h"
+#include "FractylPhysics/IFtSystem.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "FtEntity.h"
+#include "FractylPhysics/FtEntity.h"
 
-#include "Collider.h"
-#include "EntityManager.h"
-#include "RigidBody.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/RigidBody.h"
 
 FtEntity::FtEntity()
 {

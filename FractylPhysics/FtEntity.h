@@ -3,7 +3,7 @@
 // finalised; owns its body and collider. Listed by the entity manager in creation order.
 // Caller's thread only.
 
-#include "IFtEntity.h"
+#include "FractylPhysics/IFtEntity.h"
 
 class Collider;
 class RigidBody;

@@ -1,10 +1,10 @@
-#include "FractylPhysics.h"
+#include "FractylPhysics/FractylPhysics.h"
 
-#include "Collider.h"
-#include "FtDebugDrawer.h"
-#include "FtEntity.h"
-#include "FtPhysics.h"
-#include "RigidBody.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/RigidBody.h"
 
 IFtPhysics* CreateFractylPhysics()
 {

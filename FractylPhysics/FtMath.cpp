@@ -1,4 +1,4 @@
-#include "FtMath.h"
+#include "FractylPhysics/FtMath.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>

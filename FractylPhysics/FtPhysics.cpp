@@ -1,11 +1,11 @@
-#include "FtPhysics.h"
+#include "FractylPhysics/FtPhysics.h"
 
-#include "ConstraintSolver.h"
-#include "EntityManager.h"
-#include "FtClock.h"
-#include "FtDebugDrawer.h"
-#include "FtTimers.h"
-#include "IFtSystem.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FtClock.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/FtTimers.h"
+#include "FractylPhysics/IFtSystem.h"
 
 FtPhysics* FtPhysics::s_world = nullptr;
 FtPhysics* FtPhysics::s_published = nullptr;

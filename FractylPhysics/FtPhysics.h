@@ -3,15 +3,15 @@
 // bodies and colliders in the world, and the records of the latest full step. One exists at a
 // time. Everything runs on the caller's thread, apart from the step's phases in threaded steps.
 
-#include "Collider.h"
-#include "DynamicTreeBroadPhase.h"
-#include "FtCollisionRecord.h"
-#include "GJKTest.h"
-#include "IFtPhysics.h"
-#include "IntrusiveList.h"
-#include "PhysicsLog.h"
-#include "RigidBody.h"
-#include "SphereSphereDetection.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/DynamicTreeBroadPhase.h"
+#include "FractylPhysics/FtCollisionRecord.h"
+#include "FractylPhysics/GJKTest.h"
+#include "FractylPhysics/IFtPhysics.h"
+#include "FractylPhysics/IntrusiveList.h"
+#include "FractylPhysics/PhysicsLog.h"
+#include "FractylPhysics/RigidBody.h"
+#include "FractylPhysics/SphereSphereDetection.h"
 
 #include <glm/vec3.hpp>
 

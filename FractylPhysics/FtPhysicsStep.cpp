@@ -1,22 +1,22 @@
 // The world's step: the fixed-step frame, the phases of one full step, the collision filter,
 // joints and threaded stepping.
 
-#include "FtPhysics.h"
+#include "FractylPhysics/FtPhysics.h"
 
-#include "ConstraintSolver.h"
-#include "DistanceJoint.h"
-#include "EntityManager.h"
-#include "FixedAngleJoint.h"
-#include "FtClock.h"
-#include "FtDebugDrawer.h"
-#include "FtEntity.h"
-#include "FtTimers.h"
-#include "IFtSystem.h"
-#include "PositionJoint.h"
-#include "RevoluteJoint.h"
-#include "StepTasks.h"
-#include "TaskGraph.h"
-#include "ThreadPool.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/DistanceJoint.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FixedAngleJoint.h"
+#include "FractylPhysics/FtClock.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtTimers.h"
+#include "FractylPhysics/IFtSystem.h"
+#include "FractylPhysics/PositionJoint.h"
+#include "FractylPhysics/RevoluteJoint.h"
+#include "FractylPhysics/StepTasks.h"
+#include "FractylPhysics/TaskGraph.h"
+#include "FractylPhysics/ThreadPool.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>

@@ -1,7 +1,7 @@
 // The cloth and finite-element exports. The world has no cloth or finite-element system yet, so
 // they create nothing, hold no arrays and keep every switch off; callers see an empty system.
 
-#include "FractylPhysics.h"
+#include "FractylPhysics/FractylPhysics.h"
 
 IFtFEM* CreateFractylFEM(const char*, const char*)
 {

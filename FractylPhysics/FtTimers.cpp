@@ -1,4 +1,4 @@
-#include "FtTimers.h"
+#include "FractylPhysics/FtTimers.h"
 
 namespace FtTimers
 {

@@ -2,7 +2,7 @@
 // The library's fourteen profile timers, in report order. They are constructed from one
 // translation unit, so their order never depends on link order.
 
-#include "ProfileTimer.h"
+#include "FractylPhysics/ProfileTimer.h"
 
 #define FT_PROFILE_TIMERS(X)                                                                                 \
     X(CnstrntStart)                                                                                          \

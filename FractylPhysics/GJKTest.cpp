@@ -1,7 +1,7 @@
-#include "GJKTest.h"
+#include "FractylPhysics/GJKTest.h"
 
-#include "Collider.h"
-#include "Shape.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/Shape.h"
 
 #include <algorithm>
 #include <cfloat>

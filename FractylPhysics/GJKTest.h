@@ -3,7 +3,7 @@
 // Holds the simplex and polytope of one test, so one test runs at a time; its lists keep their
 // capacity from test to test and allocate nothing in steady state.
 
-#include "NarrowPhase.h"
+#include "FractylPhysics/NarrowPhase.h"
 
 #include <cstdint>
 #include <glm/vec3.hpp>

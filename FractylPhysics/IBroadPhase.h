@@ -2,7 +2,7 @@
 // Keeps one box per collider and lists the pairs whose boxes overlap, once per step. Runs on the
 // thread of collision detection, or the caller's thread between steps.
 
-#include "DynamicTree.h"
+#include "FractylPhysics/DynamicTree.h"
 
 #include <vector>
 

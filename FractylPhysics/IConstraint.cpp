@@ -1,7 +1,7 @@
-#include "IConstraint.h"
+#include "FractylPhysics/IConstraint.h"
 
-#include "ConstraintSolver.h"
-#include "RigidBody.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/RigidBody.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // bounds and impulses, and the solver work common to all kinds. Built and solved on the
 // constraint-solver task; created on the collision-detection task or between updates.
 
-#include "ConstraintEdge.h"
+#include "FractylPhysics/ConstraintEdge.h"
 
 #include <cstdint>
 #include <glm/vec3.hpp>

@@ -2,7 +2,7 @@
 // What the caller may do with a rigid body: velocities, forces, rotation locks and its pose.
 // Called from the caller's thread between updates only.
 
-#include "FtAPI.h"
+#include "FractylPhysics/FtAPI.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

@@ -2,7 +2,7 @@
 // What the caller may set on a collider before its entity is finalised: shape, scale, the
 // collision filter and the user data echoed in collision records. Caller's thread only.
 
-#include "FtAPI.h"
+#include "FractylPhysics/FtAPI.h"
 
 #include <glm/vec3.hpp>
 

@@ -2,7 +2,7 @@
 // A physics entity ties one body, one collider and one material together and puts them into the
 // world when finalised. It owns its body and collider. Caller's thread only.
 
-#include "FtAPI.h"
+#include "FractylPhysics/FtAPI.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

@@ -2,7 +2,7 @@
 // The physics world as the caller sees it: set-up, resources, stepping switches and joints.
 // Every operation is called from one thread; worker threads exist only inside Update.
 
-#include "FtAPI.h"
+#include "FractylPhysics/FtAPI.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,7 +1,7 @@
-#include "Joint.h"
+#include "FractylPhysics/Joint.h"
 
-#include "Collider.h"
-#include "RigidBody.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/RigidBody.h"
 
 #include <cfloat>
 #include <glm/mat4x4.hpp>

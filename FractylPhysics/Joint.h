@@ -3,9 +3,9 @@
 // and staying in the solver from step to step without a collision test touching them. Built
 // and solved on the constraint-solver task; created by the caller between updates.
 
-#include "IConstraint.h"
+#include "FractylPhysics/IConstraint.h"
 
-#include "IFtPhysics.h"
+#include "FractylPhysics/IFtPhysics.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,6 +1,6 @@
-#include "Material.h"
+#include "FractylPhysics/Material.h"
 
-#include "ISerializer.h"
+#include "FractylPhysics/ISerializer.h"
 
 namespace
 {

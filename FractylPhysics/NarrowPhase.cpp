@@ -1,8 +1,8 @@
-#include "NarrowPhase.h"
+#include "FractylPhysics/NarrowPhase.h"
 
-#include "Collider.h"
-#include "RigidBody.h"
-#include "RigidBodyContact.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/RigidBody.h"
+#include "FractylPhysics/RigidBodyContact.h"
 
 void NarrowPhase::DeliverContactPoint(Collider* a, Collider* b, ContactPoint& point)
 {

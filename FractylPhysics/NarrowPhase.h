@@ -3,8 +3,8 @@
 // bodies, hands one contact point to the pair's contact. Testers keep per-test state, so the
 // world runs them one pair at a time on the collision-detection thread.
 
-#include "ContactPoint.h"
-#include "Shape.h"
+#include "FractylPhysics/ContactPoint.h"
+#include "FractylPhysics/Shape.h"
 
 class Collider;
 

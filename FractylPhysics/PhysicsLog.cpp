@@ -1,4 +1,4 @@
-#include "PhysicsLog.h"
+#include "FractylPhysics/PhysicsLog.h"
 
 #include <cstdarg>
 

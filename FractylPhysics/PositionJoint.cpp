@@ -1,7 +1,7 @@
-#include "PositionJoint.h"
+#include "FractylPhysics/PositionJoint.h"
 
-#include "FtDebugDrawer.h"
-#include "RigidBody.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/RigidBody.h"
 
 PositionJoint::PositionJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_positionJoint, 3) {}
 

@@ -2,7 +2,7 @@
 // Ball socket: the two anchors move together (no relative velocity at the anchors). Solved on
 // the constraint-solver task.
 
-#include "Joint.h"
+#include "FractylPhysics/Joint.h"
 
 class PositionJoint : public Joint
 {

@@ -1,7 +1,7 @@
-#include "ProfileTimer.h"
+#include "FractylPhysics/ProfileTimer.h"
 
-#include "FtClock.h"
-#include "PhysicsLog.h"
+#include "FractylPhysics/FtClock.h"
+#include "FractylPhysics/PhysicsLog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "RevoluteJoint.h"
+#include "FractylPhysics/RevoluteJoint.h"
 
-#include "ContactPoint.h"
+#include "FractylPhysics/ContactPoint.h"
 
 #include <glm/geometric.hpp>
 

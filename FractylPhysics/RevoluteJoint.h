@@ -2,7 +2,7 @@
 // Relative rotation only about one fixed world axis; no anchor point. Solved on the
 // constraint-solver task.
 
-#include "Joint.h"
+#include "FractylPhysics/Joint.h"
 
 class RevoluteJoint : public Joint
 {

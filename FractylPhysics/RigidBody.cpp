@@ -1,10 +1,10 @@
-#include "RigidBody.h"
+#include "FractylPhysics/RigidBody.h"
 
-#include "Collider.h"
-#include "ConstraintSolver.h"
-#include "FtEntity.h"
-#include "FtPhysics.h"
-#include "Material.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/Material.h"
 
 RigidBody::RigidBody(bool makeStatic) : isStatic(makeStatic) {}
 

@@ -3,9 +3,9 @@
 // it copies from its collider. Configured on the caller's thread; integrated and solved by the
 // world's step, never both at once.
 
-#include "ConstraintEdge.h"
-#include "IFtBody.h"
-#include "IntrusiveList.h"
+#include "FractylPhysics/ConstraintEdge.h"
+#include "FractylPhysics/IFtBody.h"
+#include "FractylPhysics/IntrusiveList.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>

@@ -1,8 +1,8 @@
-#include "RigidBodyContact.h"
+#include "FractylPhysics/RigidBodyContact.h"
 
-#include "Collider.h"
-#include "FtDebugDrawer.h"
-#include "RigidBody.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/RigidBody.h"
 
 #include <algorithm>
 #include <cfloat>

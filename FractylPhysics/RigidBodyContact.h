@@ -3,8 +3,8 @@
 // step to step while the bodies keep touching, solved with friction and restitution. Updated on
 // the collision-detection task, solved on the constraint-solver task.
 
-#include "ContactPoint.h"
-#include "IConstraint.h"
+#include "FractylPhysics/ContactPoint.h"
+#include "FractylPhysics/IConstraint.h"
 
 #include <vector>
 

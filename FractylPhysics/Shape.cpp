@@ -1,6 +1,6 @@
-#include "Shape.h"
+#include "FractylPhysics/Shape.h"
 
-#include "Collider.h"
+#include "FractylPhysics/Collider.h"
 
 #include <glm/glm.hpp>
 

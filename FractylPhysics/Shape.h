@@ -3,7 +3,7 @@
 // The built-in shapes are shared by every collider naming them and never change after creation,
 // so any thread may query them.
 
-#include "AABB.h"
+#include "FractylPhysics/AABB.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>

@@ -1,7 +1,7 @@
-#include "ShapeBox.h"
+#include "FractylPhysics/ShapeBox.h"
 
-#include "Collider.h"
-#include "FtMath.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/FtMath.h"
 
 glm::vec3 ShapeBox::Support(const glm::vec3& direction, const Collider* collider) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Cube of half size 1 in its frame, sized by the collider's scale. Shared and immutable.
 
-#include "Shape.h"
+#include "FractylPhysics/Shape.h"
 
 class ShapeBox : public Shape
 {

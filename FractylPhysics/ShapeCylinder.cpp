@@ -1,7 +1,7 @@
-#include "ShapeCylinder.h"
+#include "FractylPhysics/ShapeCylinder.h"
 
-#include "Collider.h"
-#include "FtMath.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/FtMath.h"
 
 #include <cmath>
 

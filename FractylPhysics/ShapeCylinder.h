@@ -2,7 +2,7 @@
 // Cylinder of radius 1 and half height 1 along its local z. It carries the sphere's type id, so
 // the sphere test handles it beside spheres. Shared and immutable.
 
-#include "Shape.h"
+#include "FractylPhysics/Shape.h"
 
 class ShapeCylinder : public ShapeRound
 {

@@ -1,6 +1,6 @@
-#include "ShapePyramid.h"
+#include "FractylPhysics/ShapePyramid.h"
 
-#include "Collider.h"
+#include "FractylPhysics/Collider.h"
 
 glm::vec3 ShapePyramid::Support(const glm::vec3& direction, const Collider* collider) const
 {

@@ -2,7 +2,7 @@
 // Square pyramid: base corners at z = -1, apex at (0, 0, 1), sized by the collider's scale.
 // Shared and immutable.
 
-#include "Shape.h"
+#include "FractylPhysics/Shape.h"
 
 class ShapePyramid : public Shape
 {

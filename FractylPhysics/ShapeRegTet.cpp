@@ -1,6 +1,6 @@
-#include "ShapeRegTet.h"
+#include "FractylPhysics/ShapeRegTet.h"
 
-#include "Collider.h"
+#include "FractylPhysics/Collider.h"
 
 glm::vec3 ShapeRegTet::Support(const glm::vec3& direction, const Collider* collider) const
 {

@@ -2,7 +2,7 @@
 // Corner tetrahedron with vertices at the origin and the three unit axes, sized by the collider's
 // scale. Shared and immutable.
 
-#include "Shape.h"
+#include "FractylPhysics/Shape.h"
 
 class ShapeRegTet : public Shape
 {

@@ -1,6 +1,6 @@
-#include "ShapeSphere.h"
+#include "FractylPhysics/ShapeSphere.h"
 
-#include "Collider.h"
+#include "FractylPhysics/Collider.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sphere of radius 1 in its frame; only the collider's x scale sizes it. Shared and immutable.
 
-#include "Shape.h"
+#include "FractylPhysics/Shape.h"
 
 class ShapeSphere : public ShapeRound
 {

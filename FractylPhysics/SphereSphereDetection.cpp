@@ -1,7 +1,7 @@
-#include "SphereSphereDetection.h"
+#include "FractylPhysics/SphereSphereDetection.h"
 
-#include "Collider.h"
-#include "Shape.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/Shape.h"
 
 namespace
 {

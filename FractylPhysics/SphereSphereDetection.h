@@ -2,7 +2,7 @@
 // Closed-form test for two spheres (the commonest pair), so it never needs GJK. Keeps no
 // state; runs on the collision-detection thread.
 
-#include "NarrowPhase.h"
+#include "FractylPhysics/NarrowPhase.h"
 
 class SphereSphereDetection : public NarrowPhase
 {

@@ -1,7 +1,7 @@
-#include "StepTasks.h"
+#include "FractylPhysics/StepTasks.h"
 
-#include "ConstraintSolver.h"
-#include "FtPhysics.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/FtPhysics.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // The seven tasks of a threaded full step. Each runs one phase of the world's step for the
 // step length it carries; the task graph orders them so that no two touch the same data at once.
 
-#include "Task.h"
+#include "FractylPhysics/Task.h"
 
 class FtPhysics;
 

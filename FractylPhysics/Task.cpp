@@ -1,3 +1,3 @@
-#include "Task.h"
+#include "FractylPhysics/Task.h"
 
 Task::Task(WorkFunction workFunction) : work(workFunction), argument(this) {}

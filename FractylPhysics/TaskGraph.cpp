@@ -1,6 +1,6 @@
-#include "TaskGraph.h"
+#include "FractylPhysics/TaskGraph.h"
 
-#include "Task.h"
+#include "FractylPhysics/Task.h"
 
 TaskGraph::TaskGraph()
 {

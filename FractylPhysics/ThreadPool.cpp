@@ -1,6 +1,6 @@
-#include "ThreadPool.h"
+#include "FractylPhysics/ThreadPool.h"
 
-#include "TaskGraph.h"
+#include "FractylPhysics/TaskGraph.h"
 
 ThreadPool::ThreadPool(unsigned workerCount) : m_slots(new Slot[workerCount]), m_count(workerCount)
 {

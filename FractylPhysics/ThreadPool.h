@@ -3,7 +3,7 @@
 // out tasks; workers sleep until their slot is given work, and Run sleeps until a task finishes,
 // so no thread spins while it has nothing to do.
 
-#include "Task.h"
+#include "FractylPhysics/Task.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "XMLSerializer.h"
+#include "FractylPhysics/XMLSerializer.h"
 
-#include "PhysicsLog.h"
+#include "FractylPhysics/PhysicsLog.h"
 
 #include <algorithm>
 #include <cstdlib>

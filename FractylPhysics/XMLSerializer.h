@@ -2,7 +2,7 @@
 // ISerializer over tinyxml2. Values live in child elements named "int", "float" or "string" whose
 // "name" attribute is the key; the first match in document order wins. Caller's thread only.
 
-#include "ISerializer.h"
+#include "FractylPhysics/ISerializer.h"
 
 #include <tinyxml2.h>
 

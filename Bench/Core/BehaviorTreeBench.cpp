@@ -1,12 +1,12 @@
 // Behaviour trees with a Lua leaf: ticking 1,000 agents on a small tree, one Lua leaf call, and a
 // bare lua_pcall of the same Lua function with a ready-made argument, in the tree manager's state.
 
-#include "BTManager.h"
-#include "BTNodes.h"
-#include "BehaviorTree.h"
-#include "LuaBinding.h"
-#include "LuaStateManager.h"
-#include "MetaManager.h"
+#include "Core/BTManager.h"
+#include "Core/BTNodes.h"
+#include "Core/BehaviorTree.h"
+#include "Core/LuaBinding.h"
+#include "Core/LuaStateManager.h"
+#include "Core/MetaManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The Design's costs: cloning and destroying an entity of ten components, looking an entity up
 // by id under the map lock, and loading a level of 1,000 entities.
 
-#include "Components.h"
-#include "Design.h"
-#include "GameObj.h"
-#include "RoutineManager.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Core/GameObj.h"
+#include "Core/RoutineManager.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

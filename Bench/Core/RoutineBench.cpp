@@ -1,8 +1,8 @@
 // The scheduler's own cost per frame: 24 routines with empty updates run by RoutineManager::Update
 // on the main thread and the workers, against the same 24 updates called in a plain loop.
 
-#include "Routine.h"
-#include "RoutineManager.h"
+#include "Core/Routine.h"
+#include "Core/RoutineManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // cube, in this library and in Bullet's btDbvtBroadphase, with the same boxes in the same places.
 // Moving the boxes is not timed.
 
-#include "Collider.h"
-#include "DynamicTreeBroadPhase.h"
-#include "ShapeBox.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/DynamicTreeBroadPhase.h"
+#include "FractylPhysics/ShapeBox.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>

@@ -5,10 +5,10 @@
 // last step and how many boxes on the ground still move (how far the heap is from rest);
 // Bullet's run also reports the ratio of the two times per step (FractylPhysics / Bullet).
 
-#include "ConstraintSolver.h"
-#include "FractylPhysics.h"
-#include "FtPhysics.h"
-#include "RigidBodyContact.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/FractylPhysics.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/RigidBodyContact.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

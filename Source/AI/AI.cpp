@@ -1,4 +1,4 @@
-#include "AI.h"
+#include "AI/AI.h"
 
 void InitAI() {}
 

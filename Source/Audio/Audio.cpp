@@ -1,6 +1,6 @@
-#include "Audio.h"
+#include "Audio/Audio.h"
 
-#include "Log.h"
+#include "Base/Log.h"
 
 namespace
 {

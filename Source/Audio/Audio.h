@@ -2,7 +2,7 @@
 // Stand-in for the outside audio library: it plays nothing, but empties every sound-event queue
 // each frame and writes each event to its log "Log_Audio.txt". Start and stop on the main thread.
 
-#include "AudioAPI.h"
+#include "Audio/AudioAPI.h"
 
 class Log;
 

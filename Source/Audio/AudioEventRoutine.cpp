@@ -1,9 +1,9 @@
-#include "AudioEventRoutine.h"
+#include "Audio/AudioEventRoutine.h"
 
-#include "Audio.h"
-#include "AudioComponent.h"
-#include "Entity.h"
-#include "Log.h"
+#include "Audio/Audio.h"
+#include "Audio/AudioComponent.h"
+#include "Core/Entity.h"
+#include "Base/Log.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioAPI.h"
-#include "Routine.h"
+#include "Audio/AudioAPI.h"
+#include "Core/Routine.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
-#include "Log.h"
-#include "Platform.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
 
 #include <algorithm>
 #include <cstdio>

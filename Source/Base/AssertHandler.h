@@ -2,7 +2,7 @@
 // Reporting of failed checks. A check never stops the program: the handler reports and the
 // caller goes on. Tests install a recorder to see which checks fired.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <csignal>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Base.h"
+#include "Base/Base.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // Start and stop of the Base services, and the user's documents folder.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <string>
 

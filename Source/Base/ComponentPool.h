@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "FileSystem.h"
+#include "Base/FileSystem.h"
 
-#include "AssertHandler.h"
-#include "Platform.h"
+#include "Base/AssertHandler.h"
+#include "Base/Platform.h"
 
 #include <algorithm>
 #include <filesystem>

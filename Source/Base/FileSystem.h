@@ -1,7 +1,7 @@
 #pragma once
 // File helpers. Paths may use '\' as the data files do; it is read as '/'.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <string>
 #include <vector>

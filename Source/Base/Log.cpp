@@ -1,7 +1,7 @@
-#include "Log.h"
+#include "Base/Log.h"
 
-#include "AssertHandler.h"
-#include "Platform.h"
+#include "Base/AssertHandler.h"
+#include "Base/Platform.h"
 
 #include <cstdarg>
 #include <map>

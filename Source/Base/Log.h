@@ -2,7 +2,7 @@
 // A log file in the working folder, one per name, written with printf-style lines.
 // Writes from several threads are serialised.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "MemoryManager.h"
+#include "Base/MemoryManager.h"
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 #include <new>
 #include <string>

@@ -2,8 +2,8 @@
 // Memory helpers: the page pool behind components and entities, and the stack allocator behind
 // behaviour-tree nodes and blackboard scratch memory.
 
-#include "BaseAPI.h"
-#include "ComponentPool.h"
+#include "Base/BaseAPI.h"
+#include "Base/ComponentPool.h"
 
 #include <cstddef>
 #include <vector>

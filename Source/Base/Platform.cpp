@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "Base/Platform.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 // the debugger check, the processor count and folder creation. Tests replace the clock
 // and the sleep so that nothing waits for real time.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AssertHandler.h"
-#include "BaseAPI.h"
+#include "Base/AssertHandler.h"
+#include "Base/BaseAPI.h"
 
 // An object with a reference count that starts at 1; whoever drops the last reference calls
 // DeleteSelf. The count is not atomic: an object is counted on one thread at a time.

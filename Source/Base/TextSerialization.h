@@ -2,8 +2,8 @@
 // Text of glm vectors and quaternions: the components in order x, y, z, w, each written with six
 // decimals and joined with ','. Header-only; safe on any thread that owns the values it touches.
 
-#include "AssertHandler.h"
-#include "TextSerializer.h"
+#include "Base/AssertHandler.h"
+#include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <cstdio>

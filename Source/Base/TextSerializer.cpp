@@ -1,7 +1,7 @@
-#include "TextSerializer.h"
+#include "Base/TextSerializer.h"
 
-#include "AssertHandler.h"
-#include "Platform.h"
+#include "Base/AssertHandler.h"
+#include "Base/Platform.h"
 
 #include <algorithm>
 #include <cerrno>

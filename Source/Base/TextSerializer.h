@@ -14,7 +14,7 @@
 // holds a separator, a brace or nothing in braces, so inner values stay one item at every
 // depth. Comments are not kept by SaveFile. Not thread-safe: one thread at a time.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "Timer.h"
+#include "Base/Timer.h"
 
-#include "Platform.h"
+#include "Base/Platform.h"
 
 #include <algorithm>
 #include <mutex>

@@ -3,7 +3,7 @@
 // for the timing report at exit. One thread at a time starts and ends a timer (a routine's
 // timer runs on the thread that updates it); creation and destruction are serialised.
 
-#include "BaseAPI.h"
+#include "Base/BaseAPI.h"
 
 #include <string>
 #include <vector>

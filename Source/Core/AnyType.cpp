@@ -1,4 +1,4 @@
-#include "AnyType.h"
+#include "Core/AnyType.h"
 
 namespace meta
 {

@@ -1,9 +1,9 @@
 #pragma once
 // Small values tagged with their meta type, and the argument pack of script-callable functions.
 
-#include "AssertHandler.h"
-#include "CoreAPI.h"
-#include "MetaTypes.h"
+#include "Base/AssertHandler.h"
+#include "Core/CoreAPI.h"
+#include "Core/MetaTypes.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,7 +1,7 @@
-#include "BTBuilder.h"
+#include "Core/BTBuilder.h"
 
-#include "AssertHandler.h"
-#include "BehaviorTree.h"
+#include "Base/AssertHandler.h"
+#include "Core/BehaviorTree.h"
 
 namespace BT
 {

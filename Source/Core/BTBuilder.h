@@ -1,7 +1,7 @@
 #pragma once
 // Assembles one behaviour tree from the flat call sequence of a tree script.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 #include <deque>
 

@@ -1,16 +1,16 @@
-#include "BTManager.h"
+#include "Core/BTManager.h"
 
-#include "AssertHandler.h"
-#include "BTBuilder.h"
-#include "BTNodeCatalogue.h"
-#include "BTNodes.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "FileSystem.h"
-#include "Log.h"
-#include "LuaStateManager.h"
-#include "MemoryManager.h"
-#include "MetaManager.h"
+#include "Base/AssertHandler.h"
+#include "Core/BTBuilder.h"
+#include "Core/BTNodeCatalogue.h"
+#include "Core/BTNodes.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Base/FileSystem.h"
+#include "Base/Log.h"
+#include "Core/LuaStateManager.h"
+#include "Base/MemoryManager.h"
+#include "Core/MetaManager.h"
 
 #include <map>
 #include <new>

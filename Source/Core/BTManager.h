@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 #include <string>
 #include <unordered_map>

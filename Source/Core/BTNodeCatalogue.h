@@ -3,7 +3,7 @@
 // X("registered name", node class). A later row of a name replaces the earlier one's creator.
 // The game's leaf rows follow the composites and the decorator.
 
-#include "BTNodes.h"
+#include "Core/BTNodes.h"
 
 #define PT_BT_NODE_CATALOGUE(X)                                                                              \
     X("Sequence", BT::TComposite<BT::Sequence>)                                                              \

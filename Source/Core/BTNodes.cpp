@@ -1,8 +1,8 @@
-#include "BTNodes.h"
+#include "Core/BTNodes.h"
 
-#include "AnyType.h"
-#include "AssertHandler.h"
-#include "LuaStateManager.h"
+#include "Core/AnyType.h"
+#include "Base/AssertHandler.h"
+#include "Core/LuaStateManager.h"
 
 #include <cstdlib>
 #include <numeric>

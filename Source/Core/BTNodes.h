@@ -3,8 +3,8 @@
 // active selector, random selector, negate, repeat, wait and the leaf that calls a Lua function;
 // and the two shapes of a game leaf (a task class, a leaf function).
 
-#include "BehaviorTree.h"
-#include "CoreAPI.h"
+#include "Core/BehaviorTree.h"
+#include "Core/CoreAPI.h"
 
 #include <string>
 #include <vector>

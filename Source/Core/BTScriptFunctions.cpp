@@ -1,11 +1,11 @@
-#include "BTScriptFunctions.h"
+#include "Core/BTScriptFunctions.h"
 
-#include "AssertHandler.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Entity.h"
-#include "Log.h"
-#include "Routine.h"
+#include "Base/AssertHandler.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Base/Log.h"
+#include "Core/Routine.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 // the blackboard's routine, and the entity and waypoint queries. They run inside Lua leaves on
 // the thread of the routine that ticks the tree, under that routine's declared component access.
 
-#include "BTManager.h"
-#include "BehaviorTree.h"
-#include "Components.h"
-#include "CoreAPI.h"
-#include "ScriptFunction.h"
+#include "Core/BTManager.h"
+#include "Core/BehaviorTree.h"
+#include "Core/Components.h"
+#include "Core/CoreAPI.h"
+#include "Core/ScriptFunction.h"
 
 class Entity;
 

@@ -1,6 +1,6 @@
-#include "BehaviorTree.h"
+#include "Core/BehaviorTree.h"
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 namespace BT
 {

@@ -2,9 +2,9 @@
 // The behaviour-tree model: shared, immutable tree nodes, the tasks a node makes for one run, the
 // runner that ticks a task, and the blackboards through which tasks reach an agent's world.
 
-#include "CoreAPI.h"
-#include "MemoryManager.h"
-#include "MetaTable.h"
+#include "Core/CoreAPI.h"
+#include "Base/MemoryManager.h"
+#include "Core/MetaTable.h"
 
 #include <glm/glm.hpp>
 #include <vector>

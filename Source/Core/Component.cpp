@@ -1,6 +1,6 @@
-#include "Component.h"
+#include "Core/Component.h"
 
-#include "Entity.h"
+#include "Core/Entity.h"
 
 Component& Component::operator=(const Component& other)
 {

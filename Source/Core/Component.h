@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComponentPool.h"
-#include "ComponentType.h"
-#include "CoreAPI.h"
+#include "Base/ComponentPool.h"
+#include "Core/ComponentType.h"
+#include "Core/CoreAPI.h"
 
 #include <string>
 

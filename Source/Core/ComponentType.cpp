@@ -1,4 +1,4 @@
-#include "ComponentType.h"
+#include "Core/ComponentType.h"
 
 #include <iterator>
 #include <unordered_map>

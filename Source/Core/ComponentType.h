@@ -2,7 +2,7 @@
 // The ids of the 59 component classes. The id is the bit of the class in the 64-bit component
 // masks of entities and routines, so every id stays below 64.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 // The 59 component classes, gathered from their group headers in id order.
 
-#include "Component.h"
+#include "Core/Component.h"
 
-#include "GameSettings.h"
-#include "CreateEntity.h"
-#include "DestroyEntity.h"
+#include "Core/GameSettings.h"
+#include "Core/CreateEntity.h"
+#include "Core/DestroyEntity.h"
 #include "Windows/InputData.h"
 #include "Windows/WindowEventData.h"
 #include "Graphics/FontComponent.h"
@@ -29,7 +29,7 @@
 #include "Game/BossComponent.h"
 #include "AI/AIComponent.h"
 #include "AI/AILink.h"
-#include "Transform.h"
+#include "Core/Transform.h"
 #include "Graphics/Render.h"
 #include "Graphics/Light.h"
 #include "Graphics/ParticleComponent.h"

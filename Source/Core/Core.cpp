@@ -1,12 +1,12 @@
-#include "Core.h"
+#include "Core/Core.h"
 
-#include "AssertHandler.h"
-#include "Base.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Log.h"
-#include "MetaManager.h"
-#include "Timer.h"
+#include "Base/AssertHandler.h"
+#include "Base/Base.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Base/Log.h"
+#include "Core/MetaManager.h"
+#include "Base/Timer.h"
 
 // The core's load-time timers, in the order the timing report lists them. The scheduler finds
 // "DestroyCreate" by its name.

@@ -3,7 +3,7 @@
 // definitions. Both run on the main thread, InitCore before any other library starts and
 // DestroyCore after every other has stopped.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 class Timer;
 

@@ -1,4 +1,4 @@
-#include "CoreLog.h"
+#include "Core/CoreLog.h"
 
 #include <atomic>
 

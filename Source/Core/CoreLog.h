@@ -2,7 +2,7 @@
 // The core log "Log_Core.txt" while the core is started: set when it is opened, cleared before it
 // is closed. Set on the main thread only; read from any thread.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 class Log;
 

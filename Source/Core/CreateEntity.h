@@ -1,8 +1,8 @@
 #pragma once
 // The queue of entities created during the frame, drained after the frame's routines.
 
-#include "Component.h"
-#include "MetaTable.h"
+#include "Core/Component.h"
+#include "Core/MetaTable.h"
 
 #include <list>
 

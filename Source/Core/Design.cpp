@@ -1,9 +1,9 @@
-#include "Design.h"
+#include "Core/Design.h"
 
-#include "AssertHandler.h"
-#include "Components.h"
-#include "MetaTypes.h"
-#include "RoutineManager.h"
+#include "Base/AssertHandler.h"
+#include "Core/Components.h"
+#include "Core/MetaTypes.h"
+#include "Core/RoutineManager.h"
 
 #include <mutex>
 

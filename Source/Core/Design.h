@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ComponentPool.h"
-#include "ComponentType.h"
-#include "CoreAPI.h"
-#include "Entity.h"
+#include "Base/ComponentPool.h"
+#include "Core/ComponentType.h"
+#include "Core/CoreAPI.h"
+#include "Core/Entity.h"
 
 #include <functional>
 #include <shared_mutex>

@@ -2,10 +2,10 @@
 // removing components. A definition's component stays entered under its class name, "_" and the
 // definition's name. A name that is taken already is refused rather than replaced.
 
-#include "AssertHandler.h"
-#include "Components.h"
-#include "Design.h"
-#include "MetaManager.h"
+#include "Base/AssertHandler.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Core/MetaManager.h"
 
 #include <mutex>
 

@@ -2,14 +2,14 @@
 // A block that cannot be read is reported once, naming the file and the block, and skipped; the
 // rest of the file loads.
 
-#include "AssertHandler.h"
-#include "Components.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "GameObj.h"
-#include "Log.h"
-#include "MetaManager.h"
-#include "TextSerializer.h"
+#include "Base/AssertHandler.h"
+#include "Core/Components.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/GameObj.h"
+#include "Base/Log.h"
+#include "Core/MetaManager.h"
+#include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // The queue of entities that routines ask to destroy at the end of the frame.
 
-#include "Component.h"
-#include "MetaTable.h"
+#include "Core/Component.h"
+#include "Core/MetaTable.h"
 
 #include <list>
 

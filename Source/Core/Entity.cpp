@@ -1,8 +1,8 @@
-#include "Entity.h"
+#include "Core/Entity.h"
 
-#include "AssertHandler.h"
-#include "Component.h"
-#include "Design.h"
+#include "Base/AssertHandler.h"
+#include "Core/Component.h"
+#include "Core/Design.h"
 
 Entity::Entity(const Entity& other)
     : GameObj(other), m_name(other.m_name), m_components(other.m_components),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComponentType.h"
-#include "CoreAPI.h"
-#include "GameObj.h"
+#include "Core/ComponentType.h"
+#include "Core/CoreAPI.h"
+#include "Core/GameObj.h"
 
 #include <bitset>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "EntitySerialization.h"
+#include "Core/EntitySerialization.h"
 
-#include "Design.h"
-#include "Entity.h"
-#include "TextSerializer.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Base/TextSerializer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // resolved through the Design when read back. Stateless; used on the thread that reads or writes
 // the file.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 #include <string>
 

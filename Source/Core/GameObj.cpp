@@ -1,8 +1,8 @@
-#include "GameObj.h"
+#include "Core/GameObj.h"
 
-#include "AssertHandler.h"
-#include "CoreLog.h"
-#include "Log.h"
+#include "Base/AssertHandler.h"
+#include "Core/CoreLog.h"
+#include "Base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

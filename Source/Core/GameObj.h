@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreAPI.h"
-#include "Smart.h"
+#include "Core/CoreAPI.h"
+#include "Base/Smart.h"
 
 #include <string>
 #include <unordered_map>

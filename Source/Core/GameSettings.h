@@ -2,9 +2,9 @@
 // The engine's request components: the game-state change and gameplay switches that routines and
 // the window library ask for, and the timed screen transition.
 
-#include "BehaviorTree.h"
-#include "Component.h"
-#include "MetaTable.h"
+#include "Core/BehaviorTree.h"
+#include "Core/Component.h"
+#include "Core/MetaTable.h"
 
 #include <string>
 

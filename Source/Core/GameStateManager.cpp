@@ -1,15 +1,15 @@
-#include "GameStateManager.h"
+#include "Core/GameStateManager.h"
 
-#include "AssertHandler.h"
-#include "Core.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Entity.h"
-#include "GameObj.h"
-#include "Log.h"
-#include "Platform.h"
-#include "RoutineManager.h"
-#include "Timer.h"
+#include "Base/AssertHandler.h"
+#include "Core/Core.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Core/GameObj.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Core/RoutineManager.h"
+#include "Base/Timer.h"
 
 GameStateManager* GameStateManager::s_stateManager = nullptr;
 

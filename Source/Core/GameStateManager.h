@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreAPI.h"
-#include "GameSettings.h"
+#include "Core/CoreAPI.h"
+#include "Core/GameSettings.h"
 
 #include <string>
 #include <vector>

@@ -2,15 +2,15 @@
 // against its definition, and the singleton values. A block that cannot be read is reported
 // once, naming the file and the block, and skipped; the rest of the file loads.
 
-#include "AssertHandler.h"
-#include "Base.h"
-#include "Components.h"
-#include "Design.h"
-#include "FileSystem.h"
-#include "GameObj.h"
-#include "MetaManager.h"
-#include "RoutineManager.h"
-#include "TextSerializer.h"
+#include "Base/AssertHandler.h"
+#include "Base/Base.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Base/FileSystem.h"
+#include "Core/GameObj.h"
+#include "Core/MetaManager.h"
+#include "Core/RoutineManager.h"
+#include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <cstdlib>

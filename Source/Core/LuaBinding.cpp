@@ -1,6 +1,6 @@
-#include "LuaBinding.h"
+#include "Core/LuaBinding.h"
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 #include <cmath>
 #include <new>

@@ -4,9 +4,9 @@
 // getter and setter that scripts call as "Get" and "Set". Stateless: each call works on the state
 // it is given, on the thread that drives that state.
 
-#include "CoreAPI.h"
-#include "LuaStateManager.h"
-#include "MetaTypes.h"
+#include "Core/CoreAPI.h"
+#include "Core/LuaStateManager.h"
+#include "Core/MetaTypes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "LuaStateManager.h"
+#include "Core/LuaStateManager.h"
 
-#include "AnyType.h"
-#include "AssertHandler.h"
-#include "LuaBinding.h"
-#include "MetaTypes.h"
-#include "Platform.h"
+#include "Core/AnyType.h"
+#include "Base/AssertHandler.h"
+#include "Core/LuaBinding.h"
+#include "Core/MetaTypes.h"
+#include "Base/Platform.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // script-callable functions are bound, and through which script files run and Lua functions are
 // called with reflected arguments.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 #include <lua5.2/lua.hpp>
 #include <vector>

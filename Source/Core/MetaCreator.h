@@ -4,11 +4,11 @@
 // them for the types it uses; the core library's copies build the shared objects, and a later
 // library's copies take the core library's object of a name before building one of their own.
 
-#include "AssertHandler.h"
-#include "LuaBinding.h"
-#include "MetaManager.h"
-#include "MetaSerialization.h"
-#include "MetaTypes.h"
+#include "Base/AssertHandler.h"
+#include "Core/LuaBinding.h"
+#include "Core/MetaManager.h"
+#include "Core/MetaSerialization.h"
+#include "Core/MetaTypes.h"
 
 #include <typeinfo>
 #include <vector>

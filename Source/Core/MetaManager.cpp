@@ -1,6 +1,6 @@
-#include "MetaManager.h"
+#include "Core/MetaManager.h"
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 #include <unordered_set>
 

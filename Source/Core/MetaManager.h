@@ -2,8 +2,8 @@
 // The registry of reflected types, enums and script-callable functions by name, and the free
 // functions through which every library reaches it.
 
-#include "CoreAPI.h"
-#include "MetaTypes.h"
+#include "Core/CoreAPI.h"
+#include "Core/MetaTypes.h"
 
 #include <string>
 #include <unordered_map>

@@ -2,9 +2,9 @@
 // and the 59 component pools, defined in this one file so that they are constructed in the order
 // of the file and not in the order the linker happens to put files in.
 
-#include "MetaRegistration.h"
-#include "BTScriptFunctions.h"
-#include "MetaRegistrationList.h"
+#include "Core/MetaRegistration.h"
+#include "Core/BTScriptFunctions.h"
+#include "Core/MetaRegistrationList.h"
 
 // Reflection runs in this order:
 //   1. the behaviour-tree manager's script functions: for each function, the FunctionTypeCreator

@@ -14,11 +14,11 @@
 //   STRUCT    a struct and its PT_FIELDS_<token>  R(STRUCT, CameraBehavior, CameraBehavior, "CameraBehavior")
 //   COMPONENT a component and its PT_FIELDS_<token>  R(COMPONENT, Transform, Transform, "Transform")
 
-#include "Component.h"
-#include "Entity.h"
-#include "EntitySerialization.h"
-#include "MetaCreator.h"
-#include "MetaTable.h"
+#include "Core/Component.h"
+#include "Core/Entity.h"
+#include "Core/EntitySerialization.h"
+#include "Core/MetaCreator.h"
+#include "Core/MetaTable.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

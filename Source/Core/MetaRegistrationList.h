@@ -3,8 +3,8 @@
 // types in the order of their ids, each after the enums, records and arrays its members use, every
 // struct, class or component type preceded by its pointer type. A group joins with one line here.
 
-#include "Components.h"
-#include "MetaRegistration.h"
+#include "Core/Components.h"
+#include "Core/MetaRegistration.h"
 
 #define PT_REGISTRATION_CATALOGUE(R)                                                                         \
     PT_REGISTRATION_SETTINGS(R)                                                                              \

@@ -14,9 +14,9 @@
 //   "vector<T>"     Array*<T>, T the element type (vector<bool> included)
 //   structs         Struct*<T> for structs, classes and components
 
-#include "MetaTypes.h"
-#include "TextSerialization.h"
-#include "TextSerializer.h"
+#include "Core/MetaTypes.h"
+#include "Base/TextSerialization.h"
+#include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <cstdint>

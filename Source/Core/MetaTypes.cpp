@@ -1,8 +1,8 @@
-#include "MetaTypes.h"
+#include "Core/MetaTypes.h"
 
-#include "AnyType.h"
-#include "AssertHandler.h"
-#include "LuaStateManager.h"
+#include "Core/AnyType.h"
+#include "Base/AssertHandler.h"
+#include "Core/LuaStateManager.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // enumerators and script-callable functions. The classes have no virtual operations; the kind of
 // an object is told by its data-type flag word, one bit per class of the hierarchy.
 
-#include "CoreAPI.h"
+#include "Core/CoreAPI.h"
 
 #include <cstdint>
 #include <lua5.2/lua.hpp>

@@ -1,8 +1,8 @@
-#include "Routine.h"
+#include "Core/Routine.h"
 
-#include "AssertHandler.h"
-#include "Entity.h"
-#include "RoutineManager.h"
+#include "Base/AssertHandler.h"
+#include "Core/Entity.h"
+#include "Core/RoutineManager.h"
 
 Routine::Routine(int id, bool mainThread) : m_id(id), m_mainThread(mainThread)
 {

@@ -1,13 +1,13 @@
-#include "RoutineManager.h"
+#include "Core/RoutineManager.h"
 
-#include "AssertHandler.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Entity.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Routine.h"
-#include "Timer.h"
+#include "Base/AssertHandler.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Core/Routine.h"
+#include "Base/Timer.h"
 
 #include <algorithm>
 #include <cstring>

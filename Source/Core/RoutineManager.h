@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComponentType.h"
-#include "CoreAPI.h"
-#include "Timer.h"
+#include "Core/ComponentType.h"
+#include "Core/CoreAPI.h"
+#include "Base/Timer.h"
 
 #include <atomic>
 #include <bitset>

@@ -1,6 +1,6 @@
-#include "ScriptFunction.h"
+#include "Core/ScriptFunction.h"
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 namespace meta
 {

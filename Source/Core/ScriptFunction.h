@@ -10,12 +10,12 @@
 // reflected class (const or not); the result void, int, unsigned or such a pointer. Script functions never
 // raise Lua errors: every argument is read with a permissive conversion.
 
-#include "AnyType.h"
-#include "CoreAPI.h"
-#include "LuaBinding.h"
-#include "MetaCreator.h"
-#include "MetaRegistration.h"
-#include "MetaTypes.h"
+#include "Core/AnyType.h"
+#include "Core/CoreAPI.h"
+#include "Core/LuaBinding.h"
+#include "Core/MetaCreator.h"
+#include "Core/MetaRegistration.h"
+#include "Core/MetaTypes.h"
 
 #include <cstdint>
 #include <lua5.2/lua.hpp>

@@ -1,10 +1,10 @@
 // The entity "Singleton" with one instance of each singleton component type, and the definition
 // "SCANNER_OBJECT" that the code itself provides.
 
-#include "AssertHandler.h"
-#include "Components.h"
-#include "Design.h"
-#include "MetaManager.h"
+#include "Base/AssertHandler.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Core/MetaManager.h"
 
 #include <mutex>
 

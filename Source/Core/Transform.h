@@ -1,8 +1,8 @@
 #pragma once
 // Where an entity stands in the world, how it is turned and how it is scaled.
 
-#include "Component.h"
-#include "MetaTable.h"
+#include "Core/Component.h"
+#include "Core/MetaTable.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

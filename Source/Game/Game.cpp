@@ -1,6 +1,6 @@
-#include "Game.h"
+#include "Game/Game.h"
 
-#include "Log.h"
+#include "Base/Log.h"
 
 namespace
 {

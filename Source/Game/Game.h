@@ -3,7 +3,7 @@
 // functions register themselves while the library loads. Both run on the main thread, InitGame
 // after InitGraphics and DestroyGame after DestroyAI.
 
-#include "GameAPI.h"
+#include "Game/GameAPI.h"
 
 GAME_API void InitGame();
 GAME_API void DestroyGame();

@@ -4,7 +4,7 @@
 
 #include "Core/Component.h"
 #include "Core/MetaTable.h"
-#include "PlayerData.h"
+#include "Game/PlayerData.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "FreeCamera.h"
+#include "Graphics/FreeCamera.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsAPI.h"
+#include "Graphics/GraphicsAPI.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>

@@ -1,6 +1,6 @@
-#include "GLSLShader.h"
+#include "Graphics/GLSLShader.h"
 
-#include "Graphics.h"
+#include "Graphics/Graphics.h"
 
 #include <GL/glew.h>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "Graphics.h"
+#include "Graphics/Graphics.h"
 
 #include "Graphics/ResourceManager.h"
-#include "Log.h"
+#include "Base/Log.h"
 #include "Windows/WinSettings.h"
 
 #include <GL/glew.h>

@@ -3,7 +3,7 @@
 // library, readies OpenGL, and clears and presents the window every frame. Start and stop run on
 // the main thread, InitGraphics second among the libraries and DestroyGraphics sixth of the stops.
 
-#include "GraphicsAPI.h"
+#include "Graphics/GraphicsAPI.h"
 
 class Log;
 

@@ -1,6 +1,6 @@
-#include "PresentRoutine.h"
+#include "Graphics/PresentRoutine.h"
 
-#include "Graphics.h"
+#include "Graphics/Graphics.h"
 #include "Windows/WinSettings.h"
 
 #include <GL/glew.h>

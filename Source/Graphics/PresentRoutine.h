@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Routine.h"
+#include "Core/Routine.h"
 
 // Clears the game window and presents it once a frame; drawing the scene comes with the models.
 // A main-thread routine, as the GL context belongs to the main thread; ordered after the window

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsAPI.h"
+#include "Graphics/GraphicsAPI.h"
 
 class GLSLShader;
 class RenderableObject;

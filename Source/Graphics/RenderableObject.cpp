@@ -1,8 +1,8 @@
-#include "RenderableObject.h"
+#include "Graphics/RenderableObject.h"
 
-#include "Graphics.h"
-#include "VAO.h"
-#include "VBO.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/VAO.h"
+#include "Graphics/VBO.h"
 
 #include <GL/glew.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GraphicsAPI.h"
-#include "Resource.h"
+#include "Graphics/GraphicsAPI.h"
+#include "Graphics/Resource.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicsAPI.h"
+#include "Graphics/GraphicsAPI.h"
 
 // Anything the resource manager keeps under a name and deletes when Graphics stops. Main thread.
 class GRAPHICS_API Resource

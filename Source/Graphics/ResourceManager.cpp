@@ -1,9 +1,9 @@
-#include "ResourceManager.h"
+#include "Graphics/ResourceManager.h"
 
-#include "Graphics.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Resource.h"
+#include "Graphics/Graphics.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Graphics/Resource.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
-#include "Uniform.h"
+#include "Graphics/Uniform.h"
 
-#include "GLSLShader.h"
-#include "Graphics.h"
+#include "Graphics/GLSLShader.h"
+#include "Graphics/Graphics.h"
 
 #include <GL/glew.h>
 

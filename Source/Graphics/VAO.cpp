@@ -1,7 +1,7 @@
-#include "VAO.h"
+#include "Graphics/VAO.h"
 
-#include "Graphics.h"
-#include "VBO.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/VBO.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
-#include "VBO.h"
+#include "Graphics/VBO.h"
 
-#include "Graphics.h"
+#include "Graphics/Graphics.h"
 
 #include <GL/glew.h>
 #include <cstdint>

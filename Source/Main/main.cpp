@@ -3,9 +3,9 @@
 
 #include "AI/AI.h"
 #include "Audio/Audio.h"
-#include "Core.h"
+#include "Core/Core.h"
 #include "Game/Game.h"
-#include "GameStateManager.h"
+#include "Core/GameStateManager.h"
 #include "Graphics/Graphics.h"
 #include "Meshvault/Meshvault.h"
 #include "Physics/Physics.h"

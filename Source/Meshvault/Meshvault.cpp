@@ -1,7 +1,7 @@
-#include "Meshvault.h"
+#include "Meshvault/Meshvault.h"
 
-#include "AssertHandler.h"
-#include "FileSystem.h"
+#include "Base/AssertHandler.h"
+#include "Base/FileSystem.h"
 #include "Graphics/ResourceManager.h"
 
 #include <string>

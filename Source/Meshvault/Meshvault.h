@@ -3,6 +3,6 @@
 // then the resource list is loaded. Main thread, once, after InitGraphics; there is no stop
 // function, the models belong to the resource manager.
 
-#include "MeshvaultAPI.h"
+#include "Meshvault/MeshvaultAPI.h"
 
 MESHVAULT_API void InitMeshvault();

@@ -1,4 +1,4 @@
-#include "Physics.h"
+#include "Physics/Physics.h"
 
 void InitPhysics() {}
 

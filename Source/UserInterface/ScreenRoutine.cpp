@@ -1,7 +1,7 @@
-#include "ScreenRoutine.h"
+#include "UserInterface/ScreenRoutine.h"
 
-#include "Entity.h"
-#include "GameStateManager.h"
+#include "Core/Entity.h"
+#include "Core/GameStateManager.h"
 #include "Windows/InputData.h"
 #include "Windows/WinSettings.h"
 

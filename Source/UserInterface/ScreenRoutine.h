@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GameSettings.h"
-#include "Routine.h"
-#include "UserInterfaceAPI.h"
+#include "Core/GameSettings.h"
+#include "Core/Routine.h"
+#include "UserInterface/UserInterfaceAPI.h"
 
 class InputData;
 

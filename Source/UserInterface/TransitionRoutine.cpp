@@ -1,7 +1,7 @@
-#include "TransitionRoutine.h"
+#include "UserInterface/TransitionRoutine.h"
 
-#include "Entity.h"
-#include "GameSettings.h"
+#include "Core/Entity.h"
+#include "Core/GameSettings.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Routine.h"
-#include "UserInterfaceAPI.h"
+#include "Core/Routine.h"
+#include "UserInterface/UserInterfaceAPI.h"
 
 class GameSettings;
 class TransitionSettings;

@@ -1,4 +1,4 @@
-#include "UserInterface.h"
+#include "UserInterface/UserInterface.h"
 
 // The library's work is in its routines, which register themselves when it loads.
 void InitUI() {}

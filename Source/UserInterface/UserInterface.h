@@ -3,7 +3,7 @@
 // transitions and lets a person move on from the screens that wait for a key. Start and stop on
 // the main thread.
 
-#include "UserInterfaceAPI.h"
+#include "UserInterface/UserInterfaceAPI.h"
 
 UI_API void InitUI();
 UI_API void DestroyUI();

@@ -1,4 +1,4 @@
-#include "InputTestRoutine.h"
+#include "Windows/InputTestRoutine.h"
 
 #include "Windows/InputData.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A routine that only reads the input, so the scheduler has a reader of it to order.
 
-#include "WindowsAPI.h"
+#include "Windows/WindowsAPI.h"
 
-#include "Routine.h"
+#include "Core/Routine.h"
 
 #include <string>
 

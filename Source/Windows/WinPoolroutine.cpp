@@ -1,11 +1,11 @@
-#include "WinPoolroutine.h"
+#include "Windows/WinPoolroutine.h"
 
-#include "InputTestRoutine.h"
-#include "WinSettings.h"
+#include "Windows/InputTestRoutine.h"
+#include "Windows/WinSettings.h"
 #include "Windows/InputData.h"
 #include "Windows/WindowEventData.h"
 
-#include "GameStateManager.h"
+#include "Core/GameStateManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // The input routine: SDL's event queue turned into the input, window and settings components
 // once per frame.
 
-#include "WindowsAPI.h"
+#include "Windows/WindowsAPI.h"
 
-#include "GameSettings.h"
-#include "Routine.h"
+#include "Core/GameSettings.h"
+#include "Core/Routine.h"
 
 #include <SDL.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "WinSettings.h"
+#include "Windows/WinSettings.h"
 
-#include "AssertHandler.h"
-#include "Log.h"
-#include "Platform.h"
+#include "Base/AssertHandler.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
 
 #include <SDL_image.h>
 #include <cstdio>

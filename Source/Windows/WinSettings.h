@@ -2,7 +2,7 @@
 // The game's one SDL window with its OpenGL context, and the start and stop functions of the
 // window library.
 
-#include "WindowsAPI.h"
+#include "Windows/WindowsAPI.h"
 
 #include <SDL.h>
 

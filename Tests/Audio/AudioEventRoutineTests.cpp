@@ -1,14 +1,14 @@
 #include "Audio/Audio.h"
 #include "Audio/AudioComponent.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "DesignTestSupport.h"
-#include "GameObj.h"
-#include "GameStateManager.h"
-#include "Log.h"
-#include "Platform.h"
-#include "RoutineManager.h"
-#include "TestSupport.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Core/GameObj.h"
+#include "Core/GameStateManager.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Core/RoutineManager.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "AssertHandler.h"
-#include "Log.h"
-#include "TestSupport.h"
+#include "Base/AssertHandler.h"
+#include "Base/Log.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

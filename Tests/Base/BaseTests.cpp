@@ -1,5 +1,5 @@
-#include "Base.h"
-#include "TestSupport.h"
+#include "Base/Base.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "FileSystem.h"
-#include "TestSupport.h"
+#include "Base/FileSystem.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

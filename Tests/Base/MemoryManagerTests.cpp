@@ -1,4 +1,4 @@
-#include "MemoryManager.h"
+#include "Base/MemoryManager.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "Platform.h"
-#include "TestSupport.h"
+#include "Base/Platform.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <bit>
 #include <cfloat>

@@ -1,6 +1,6 @@
-#include "Platform.h"
-#include "TestSupport.h"
-#include "Timer.h"
+#include "Base/Platform.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/Timer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

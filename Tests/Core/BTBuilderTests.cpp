@@ -1,7 +1,7 @@
-#include "BTBuilder.h"
-#include "BTNodes.h"
-#include "BehaviorTreeTestNodes.h"
-#include "TestSupport.h"
+#include "Core/BTBuilder.h"
+#include "Core/BTNodes.h"
+#include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The engine queries of the tree manager's script API, called as Lua leaves call them.
 
-#include "BTManager.h"
-#include "BTScriptFunctions.h"
-#include "BehaviorTreeTestNodes.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Log.h"
-#include "LuaStateManager.h"
-#include "TestSupport.h"
+#include "Core/BTManager.h"
+#include "Core/BTScriptFunctions.h"
+#include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Base/Log.h"
+#include "Core/LuaStateManager.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <map>
 #include <vector>

@@ -1,15 +1,15 @@
 // The tree manager: the two-pass load of the tree scripts, the tree functions with their checks,
 // its Lua state with the script API, and its rebuild at a level load.
 
-#include "BTManager.h"
-#include "BTNodes.h"
-#include "BTScriptFunctions.h"
-#include "BehaviorTreeTestNodes.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Log.h"
-#include "LuaStateManager.h"
-#include "RoutineTestRoutine.h"
+#include "Core/BTManager.h"
+#include "Core/BTNodes.h"
+#include "Core/BTScriptFunctions.h"
+#include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Base/Log.h"
+#include "Core/LuaStateManager.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
 #include <set>
 #include <string>

@@ -1,10 +1,10 @@
-#include "AnyType.h"
-#include "BTNodes.h"
-#include "BehaviorTree.h"
-#include "BehaviorTreeTestNodes.h"
-#include "LuaStateManager.h"
-#include "LuaTestTypes.h"
-#include "TestSupport.h"
+#include "Core/AnyType.h"
+#include "Core/BTNodes.h"
+#include "Core/BehaviorTree.h"
+#include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Core/LuaStateManager.h"
+#include "Tests/Core/LuaTestTypes.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "BehaviorTree.h"
-#include "CountingTask.h"
+#include "Core/BehaviorTree.h"
+#include "Tests/Core/CountingTask.h"
 
 #include <gtest/gtest.h>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "BehaviorTreeTestNodes.h"
+#include "Tests/Core/BehaviorTreeTestNodes.h"
 
 namespace BTTest
 {

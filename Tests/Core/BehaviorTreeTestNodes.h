@@ -2,9 +2,9 @@
 // Test doubles for behaviour trees: leaves that play a script of statuses and log every event of
 // their tasks, and an arena that holds nodes as the tree manager's allocator does.
 
-#include "BTNodes.h"
-#include "BehaviorTree.h"
-#include "MemoryManager.h"
+#include "Core/BTNodes.h"
+#include "Core/BehaviorTree.h"
+#include "Base/MemoryManager.h"
 
 #include <new>
 #include <string>

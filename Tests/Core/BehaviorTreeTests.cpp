@@ -1,6 +1,6 @@
-#include "BehaviorTree.h"
-#include "BehaviorTreeTestNodes.h"
-#include "TestSupport.h"
+#include "Core/BehaviorTree.h"
+#include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Tests/Support/TestSupport.h"
 
 using BTTest::TakeEvents;
 

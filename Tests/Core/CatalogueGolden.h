@@ -22,10 +22,10 @@
 // Several group lists join into one vector with PT_GOLDEN_TABLE_ROWS(A) + PT_GOLDEN_TABLE_ROWS(B)
 // (operator+ below). Tests only; single-threaded.
 
-#include "ComponentType.h"
-#include "MetaManager.h"
-#include "MetaTable.h"
-#include "MetaTypes.h"
+#include "Core/ComponentType.h"
+#include "Core/MetaManager.h"
+#include "Core/MetaTable.h"
+#include "Core/MetaTypes.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>

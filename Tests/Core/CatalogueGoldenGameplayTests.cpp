@@ -1,8 +1,8 @@
 // Golden rows of the gameplay components (ids 23 to 44) with their enums, structs and arrays, in
 // load order, checked against the header tables and, once Core registers them, the registry.
 
-#include "CatalogueGolden.h"
-#include "Components.h"
+#include "Tests/Core/CatalogueGolden.h"
+#include "Core/Components.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // 58) with the blackboards, records and enums, in load order, checked against the header tables
 // and, once Core registers them, the registry.
 
-#include "CatalogueGolden.h"
-#include "Components.h"
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Tests/Core/CatalogueGolden.h"
+#include "Core/Components.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // Golden rows of the engine's own components (ids 0 to 22) with their enums, structs and arrays,
 // in load order, checked against the header tables and, once Core registers them, the registry.
 
-#include "CatalogueGolden.h"
-#include "Components.h"
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Tests/Core/CatalogueGolden.h"
+#include "Core/Components.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <string>
 #include <vector>

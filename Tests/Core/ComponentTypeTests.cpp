@@ -1,7 +1,7 @@
-#include "Components.h"
-#include "Design.h"
-#include "Entity.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <string>
 #include <vector>

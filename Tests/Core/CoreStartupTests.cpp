@@ -1,13 +1,13 @@
-#include "BTManager.h"
-#include "Core.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "DesignTestSupport.h"
-#include "GameStateManager.h"
-#include "Log.h"
-#include "Platform.h"
-#include "RoutineTestRoutine.h"
-#include "TestSupport.h"
+#include "Core/BTManager.h"
+#include "Core/Core.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Core/GameStateManager.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdint>
 #include <memory>

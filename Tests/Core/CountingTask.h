@@ -2,7 +2,7 @@
 // A behaviour-tree task for tests that counts how it ends, so a test sees whether its runner or
 // component deleted it and whether OnTerminate was called. Single-threaded.
 
-#include "BehaviorTree.h"
+#include "Core/BehaviorTree.h"
 
 namespace Testing
 {

@@ -1,9 +1,9 @@
 // The end-of-frame drain of the Singleton's entity queues through the Design: destruction first,
 // then creation, each draining what its own announcements append.
 
-#include "DesignTestSupport.h"
-#include "Platform.h"
-#include "Timer.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Base/Platform.h"
+#include "Base/Timer.h"
 
 #include <gtest/gtest.h>
 

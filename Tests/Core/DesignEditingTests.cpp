@@ -1,7 +1,7 @@
 // Editing entity definitions: new definitions, renaming, adding and removing components, and
 // what is refused.
 
-#include "DesignTestSupport.h"
+#include "Tests/Core/DesignTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #pragma once
 // A Design in a scratch folder with an open core log, for the design, level and drain tests.
 
-#include "Components.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "GameObj.h"
-#include "Log.h"
-#include "MetaManager.h"
-#include "MetaSerialization.h"
-#include "RoutineManager.h"
-#include "RoutineTestRoutine.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/GameObj.h"
+#include "Base/Log.h"
+#include "Core/MetaManager.h"
+#include "Core/MetaSerialization.h"
+#include "Core/RoutineManager.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <algorithm>
 #include <cctype>

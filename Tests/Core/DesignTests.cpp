@@ -1,8 +1,8 @@
 // The Design's definitions and entities: the design file, clones and copies, marking, the
 // Singleton entity and "SCANNER_OBJECT".
 
-#include "BTScriptFunctions.h"
-#include "DesignTestSupport.h"
+#include "Core/BTScriptFunctions.h"
+#include "Tests/Core/DesignTestSupport.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // The engine's own components as scripts see them through the registered types' "Get" and "Set".
 
-#include "Components.h"
-#include "LuaBinding.h"
-#include "LuaStateManager.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Core/LuaBinding.h"
+#include "Core/LuaStateManager.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua5.2/lua.hpp>

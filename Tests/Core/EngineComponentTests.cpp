@@ -1,10 +1,10 @@
 // The engine's own components (ids 0 to 22): the defaults that no text form shows, and what a
 // pooled clone shares with its source and what it owns.
 
-#include "BehaviorTree.h"
-#include "Components.h"
-#include "MetaTypes.h"
-#include "TestSupport.h"
+#include "Core/BehaviorTree.h"
+#include "Core/Components.h"
+#include "Core/MetaTypes.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "Design.h"
-#include "Entity.h"
-#include "MetaManager.h"
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Core/MetaManager.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "Components.h"
-#include "CoreLog.h"
-#include "Design.h"
-#include "Entity.h"
-#include "GameObj.h"
-#include "Log.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Core/GameObj.h"
+#include "Base/Log.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "GameStateTestFixture.h"
+#include "Tests/Core/GameStateTestFixture.h"
 
 #include <utility>
 

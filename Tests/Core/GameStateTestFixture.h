@@ -1,14 +1,14 @@
 #pragma once
 
-#include "CoreLog.h"
-#include "Design.h"
-#include "DesignTestSupport.h"
-#include "GameObj.h"
-#include "GameSettings.h"
-#include "GameStateManager.h"
-#include "Log.h"
-#include "Platform.h"
-#include "RoutineTestRoutine.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Core/GameObj.h"
+#include "Core/GameSettings.h"
+#include "Core/GameStateManager.h"
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "GameStateTestFixture.h"
+#include "Tests/Core/GameStateTestFixture.h"
 
-#include "Timer.h"
+#include "Base/Timer.h"
 
 #include <algorithm>
 #include <cstdio>

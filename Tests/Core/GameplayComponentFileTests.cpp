@@ -1,10 +1,10 @@
 // Gameplay components through a design-file block: the keys a block holds, and a round trip that
 // returns every serialized value and leaves the others as the reading component had them.
 
-#include "Components.h"
-#include "MetaManager.h"
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Core/Components.h"
+#include "Core/MetaManager.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <gtest/gtest.h>
 

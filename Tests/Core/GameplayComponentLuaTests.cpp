@@ -1,10 +1,10 @@
 // Gameplay components as scripts and tree leaves see them: reflected members by name, negative
 // enum bytes as -1, and nothing of the unreflected tree state.
 
-#include "Components.h"
-#include "LuaBinding.h"
-#include "LuaStateManager.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Core/LuaBinding.h"
+#include "Core/LuaStateManager.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua5.2/lua.hpp>

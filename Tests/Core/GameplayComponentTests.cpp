@@ -1,10 +1,10 @@
 // Defaults and copies of the gameplay components: what a new component holds beyond its text
 // form, and what a clone shares with its original.
 
-#include "Components.h"
-#include "CountingTask.h"
-#include "Design.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Tests/Core/CountingTask.h"
+#include "Core/Design.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

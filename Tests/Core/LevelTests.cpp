@@ -1,9 +1,9 @@
 // Level files and saved games: loading with serialized ids, writing against definitions, the id
 // counter across level loads, and bad input.
 
-#include "Base.h"
-#include "DesignTestSupport.h"
-#include "TextSerializer.h"
+#include "Base/Base.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "LuaTestTypes.h"
+#include "Tests/Core/LuaTestTypes.h"
 
 #include <cstdio>
 #include <filesystem>

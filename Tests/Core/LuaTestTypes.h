@@ -1,11 +1,11 @@
 #pragma once
 // Hand-built meta types and a fixture with a fresh Lua state, shared by the Lua binding tests.
 
-#include "AnyType.h"
-#include "LuaBinding.h"
-#include "LuaStateManager.h"
-#include "MetaTypes.h"
-#include "TestSupport.h"
+#include "Core/AnyType.h"
+#include "Core/LuaBinding.h"
+#include "Core/LuaStateManager.h"
+#include "Core/MetaTypes.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <glm/glm.hpp>
 #include <lua5.2/lua.hpp>

@@ -1,5 +1,5 @@
-#include "AnyType.h"
-#include "TestSupport.h"
+#include "Core/AnyType.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <bit>
 #include <cstdint>

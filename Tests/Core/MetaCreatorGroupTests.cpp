@@ -1,7 +1,7 @@
-#include "MetaManager.h"
-#include "MetaRegistration.h"
-#include "MetaTable.h"
-#include "TestSupport.h"
+#include "Core/MetaManager.h"
+#include "Core/MetaRegistration.h"
+#include "Core/MetaTable.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstddef>
 #include <glm/glm.hpp>

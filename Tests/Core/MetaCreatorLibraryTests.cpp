@@ -1,5 +1,5 @@
-#include "MetaManager.h"
-#include "TestSupport.h"
+#include "Core/MetaManager.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <dlfcn.h>
 #include <set>

@@ -1,9 +1,9 @@
-#include "Entity.h"
-#include "LoadOrder.h"
-#include "MetaManager.h"
-#include "MetaRegistration.h"
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Core/Entity.h"
+#include "Tests/Core/LoadOrder.h"
+#include "Core/MetaManager.h"
+#include "Core/MetaRegistration.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <cstddef>
 #include <cstdio>

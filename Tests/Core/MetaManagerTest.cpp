@@ -1,6 +1,6 @@
-#include "MetaManager.h"
-#include "AnyType.h"
-#include "TestSupport.h"
+#include "Core/MetaManager.h"
+#include "Core/AnyType.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdlib>
 #include <functional>

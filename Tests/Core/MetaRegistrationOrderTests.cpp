@@ -1,6 +1,6 @@
-#include "LoadOrder.h"
-#include "MetaManager.h"
-#include "MetaRegistrationList.h"
+#include "Tests/Core/LoadOrder.h"
+#include "Core/MetaManager.h"
+#include "Core/MetaRegistrationList.h"
 
 #include <gtest/gtest.h>
 #include <string>

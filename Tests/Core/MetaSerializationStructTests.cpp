@@ -1,7 +1,7 @@
 // Text form, block form, compare and copy of structs and arrays, with meta types built by hand.
 
-#include "MetaSerialization.h"
-#include "TestSupport.h"
+#include "Core/MetaSerialization.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>

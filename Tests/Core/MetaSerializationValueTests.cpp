@@ -1,7 +1,7 @@
 // Text form, block form, compare and copy of the basic values, enums and plain pointers.
 
-#include "MetaSerialization.h"
-#include "TestSupport.h"
+#include "Core/MetaSerialization.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <bit>
 #include <cmath>

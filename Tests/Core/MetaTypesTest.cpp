@@ -1,8 +1,8 @@
-#include "MetaTypes.h"
-#include "AnyType.h"
-#include "LuaStateManager.h"
-#include "TestSupport.h"
-#include "TextSerializer.h"
+#include "Core/MetaTypes.h"
+#include "Core/AnyType.h"
+#include "Core/LuaStateManager.h"
+#include "Tests/Support/TestSupport.h"
+#include "Base/TextSerializer.h"
 
 #include <cstdlib>
 #include <memory>

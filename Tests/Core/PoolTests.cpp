@@ -1,8 +1,8 @@
-#include "ComponentPool.h"
-#include "Components.h"
-#include "Design.h"
-#include "Entity.h"
-#include "TestSupport.h"
+#include "Base/ComponentPool.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdint>
 #include <cstring>

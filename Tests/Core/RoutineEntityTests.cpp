@@ -1,11 +1,11 @@
 // What routines see of entities: the checked component access, the entity notifications with
 // their filter, the Singleton hand-over and the end-of-frame entity queues.
 
-#include "RoutineTestRoutine.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
-#include "Components.h"
-#include "Design.h"
-#include "Entity.h"
+#include "Core/Components.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
 
 #include <initializer_list>
 #include <list>

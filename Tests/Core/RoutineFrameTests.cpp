@@ -1,6 +1,6 @@
 // Start-up, the frame on the main thread and the workers, the pause rule and shut-down.
 
-#include "RoutineTestRoutine.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
 #include <atomic>
 #include <mutex>

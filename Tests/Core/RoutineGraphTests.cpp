@@ -1,6 +1,6 @@
 // The dependency graph: chains, requirements, the level-by-level run order and its log.
 
-#include "RoutineTestRoutine.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
 #include <sstream>
 

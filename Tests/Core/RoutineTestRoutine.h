@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform.h"
-#include "Routine.h"
-#include "RoutineManager.h"
-#include "TestSupport.h"
+#include "Base/Platform.h"
+#include "Core/Routine.h"
+#include "Core/RoutineManager.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 // Routine declarations, their priority rules and the lifecycle hooks.
 
-#include "RoutineTestRoutine.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
 using Testing::TestRoutine;
 

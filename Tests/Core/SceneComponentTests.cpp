@@ -1,9 +1,9 @@
 // The agent, scene, rendering, animation, physics and editor components (ids 45 to 58): the
 // defaults that no text form shows, and what a pooled clone shares with its source.
 
-#include "Components.h"
-#include "CountingTask.h"
-#include "TestSupport.h"
+#include "Core/Components.h"
+#include "Tests/Core/CountingTask.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstring>
 #include <glm/glm.hpp>

@@ -1,8 +1,8 @@
 // The agent, scene, physics and editor types as a Lua state sees them once they are bound: what
 // a Lua leaf sets on its blackboard, and the components whose members Lua can and cannot reach.
 
-#include "Components.h"
-#include "LuaTestTypes.h"
+#include "Core/Components.h"
+#include "Tests/Core/LuaTestTypes.h"
 
 namespace
 {

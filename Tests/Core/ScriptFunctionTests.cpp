@@ -1,8 +1,8 @@
-#include "LuaBinding.h"
-#include "LuaTestTypes.h"
-#include "MetaManager.h"
-#include "ScriptFunction.h"
-#include "TestSupport.h"
+#include "Core/LuaBinding.h"
+#include "Tests/Core/LuaTestTypes.h"
+#include "Core/MetaManager.h"
+#include "Core/ScriptFunction.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "PhysicsTestSupport.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
-#include "DynamicTree.h"
-#include "DynamicTreeBroadPhase.h"
-#include "FtDebugDrawer.h"
-#include "ShapeBox.h"
+#include "FractylPhysics/DynamicTree.h"
+#include "FractylPhysics/DynamicTreeBroadPhase.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/ShapeBox.h"
 
 #include <algorithm>
 #include <map>

@@ -1,10 +1,10 @@
 // The narrow-phase testers with real colliders, and the contact they feed: who is first, what
 // the manifold keeps, how materials mix and when a contact dies.
 
-#include "Collider.h"
-#include "ConstraintSolver.h"
-#include "RigidBodyContact.h"
-#include "StepTestSupport.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/RigidBodyContact.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 using namespace StepTesting;
 

@@ -1,10 +1,10 @@
-#include "PhysicsTestSupport.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
-#include "EntityManager.h"
-#include "FtEntity.h"
-#include "FtPhysics.h"
-#include "Material.h"
-#include "RigidBody.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/Material.h"
+#include "FractylPhysics/RigidBody.h"
 
 using namespace PhysicsTesting;
 

@@ -1,7 +1,7 @@
 // GJK and EPA on plain support functions, and the tangent basis rule they share.
 
-#include "ContactPoint.h"
-#include "GJKTest.h"
+#include "FractylPhysics/ContactPoint.h"
+#include "FractylPhysics/GJKTest.h"
 
 #include <cfloat>
 #include <cmath>

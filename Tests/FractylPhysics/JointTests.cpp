@@ -1,10 +1,10 @@
 // Joints through CreateJoint: each kind removes the relative velocity it should in one update,
 // stays in the solver from step to step, and never produces a non-number or reads a freed body.
 
-#include "ConstraintSolver.h"
-#include "RevoluteJoint.h"
-#include "RigidBodyContact.h"
-#include "StepTestSupport.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/RevoluteJoint.h"
+#include "FractylPhysics/RigidBodyContact.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 using namespace StepTesting;
 

@@ -2,10 +2,10 @@
 // Helpers for the physics tests: comparisons of glm values, a stand-alone collider placed in the
 // world frame, and a fixture holding an initialised world with materials loaded from fixtures.
 
-#include "Collider.h"
-#include "FractylPhysics.h"
-#include "FtMath.h"
-#include "TestSupport.h"
+#include "FractylPhysics/Collider.h"
+#include "FractylPhysics/FractylPhysics.h"
+#include "FractylPhysics/FtMath.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>

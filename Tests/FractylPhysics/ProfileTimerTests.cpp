@@ -1,10 +1,10 @@
-#include "PhysicsTestSupport.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
-#include "FtClock.h"
-#include "FtPhysics.h"
-#include "FtTimers.h"
-#include "PhysicsLog.h"
-#include "ProfileTimer.h"
+#include "FractylPhysics/FtClock.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/FtTimers.h"
+#include "FractylPhysics/PhysicsLog.h"
+#include "FractylPhysics/ProfileTimer.h"
 
 #include <cstdio>
 

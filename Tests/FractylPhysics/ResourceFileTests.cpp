@@ -1,11 +1,11 @@
-#include "PhysicsTestSupport.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
-#include "ClothFile.h"
-#include "EntityManager.h"
-#include "FtPhysics.h"
-#include "Material.h"
-#include "Shape.h"
-#include "XMLSerializer.h"
+#include "FractylPhysics/ClothFile.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "FractylPhysics/Material.h"
+#include "FractylPhysics/Shape.h"
+#include "FractylPhysics/XMLSerializer.h"
 
 using namespace PhysicsTesting;
 

@@ -1,10 +1,10 @@
-#include "PhysicsTestSupport.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
-#include "ShapeBox.h"
-#include "ShapeCylinder.h"
-#include "ShapePyramid.h"
-#include "ShapeRegTet.h"
-#include "ShapeSphere.h"
+#include "FractylPhysics/ShapeBox.h"
+#include "FractylPhysics/ShapeCylinder.h"
+#include "FractylPhysics/ShapePyramid.h"
+#include "FractylPhysics/ShapeRegTet.h"
+#include "FractylPhysics/ShapeSphere.h"
 
 #include <random>
 

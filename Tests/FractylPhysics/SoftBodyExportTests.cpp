@@ -1,7 +1,7 @@
 // Without cloth and finite-element systems their exports answer null, zero and false, and
 // their switches stay off, before and after Init.
 
-#include "StepTestSupport.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 TEST(SoftBodyExports, AnswerAsAWorldWithoutSoftBodies)
 {

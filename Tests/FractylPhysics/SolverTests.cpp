@@ -1,8 +1,8 @@
 // Islanding: which bodies and constraints the solver iterates together in a step.
 
-#include "ConstraintSolver.h"
-#include "IConstraint.h"
-#include "StepTestSupport.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/IConstraint.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Whole-world scenarios through the exported functions at the default step: resting, bouncing,
 // stacking, free fall, triggers, and what the records of a step say.
 
-#include "ConstraintSolver.h"
-#include "StepTestSupport.h"
+#include "FractylPhysics/ConstraintSolver.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <vector>

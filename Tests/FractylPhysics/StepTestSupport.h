@@ -2,12 +2,12 @@
 // A stepping world for the step, contact and joint tests: the physics tests' world with
 // materials of chosen restitution and friction, and helpers that build and step bodies.
 
-#include "FractylPhysics.h"
-#include "FtEntity.h"
-#include "FtPhysics.h"
-#include "PhysicsTestSupport.h"
-#include "RigidBody.h"
-#include "TestSupport.h"
+#include "FractylPhysics/FractylPhysics.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtPhysics.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
+#include "FractylPhysics/RigidBody.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <cmath>
 #include <glm/glm.hpp>

@@ -1,8 +1,8 @@
 // The fixed-step frame and the switches around it: how many full steps an update runs, pause
 // and single steps, the collision filter, debug data, and the report left in the log.
 
-#include "FtTimers.h"
-#include "StepTestSupport.h"
+#include "FractylPhysics/FtTimers.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,9 +1,9 @@
-#include "PhysicsTestSupport.h"
+#include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
-#include "EntityManager.h"
-#include "FtDebugDrawer.h"
-#include "FtEntity.h"
-#include "FtPhysics.h"
+#include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/FtEntity.h"
+#include "FractylPhysics/FtPhysics.h"
 
 #include <dlfcn.h>
 #include <filesystem>

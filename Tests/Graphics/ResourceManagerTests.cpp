@@ -1,6 +1,6 @@
 #include "Graphics/Resource.h"
 #include "Graphics/ResourceManager.h"
-#include "TestSupport.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "Tests/Support/TestSupport.h"
 
 #include <fstream>
 #include <random>

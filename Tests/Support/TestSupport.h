@@ -2,7 +2,7 @@
 // Helpers shared by the tests: a scratch folder that is the working folder while a test runs,
 // and a fixture that fails a test when a check fired that it did not expect.
 
-#include "AssertHandler.h"
+#include "Base/AssertHandler.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

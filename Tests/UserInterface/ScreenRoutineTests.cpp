@@ -1,5 +1,5 @@
-#include "GameSettings.h"
-#include "TestSupport.h"
+#include "Core/GameSettings.h"
+#include "Tests/Support/TestSupport.h"
 #include "UserInterface/ScreenRoutine.h"
 #include "Windows/InputData.h"
 

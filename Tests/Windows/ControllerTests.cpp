@@ -2,7 +2,7 @@
 // added, each once, buttons and sticks, removal, a fifth controller; and the axis table with its
 // dead zone and trigger threshold on pushed axis events.
 
-#include "InputFixture.h"
+#include "Tests/Windows/InputFixture.h"
 
 #include <cmath>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "InputFixture.h"
+#include "Tests/Windows/InputFixture.h"
 
-#include "Design.h"
-#include "Entity.h"
-#include "GameObj.h"
-#include "RoutineManager.h"
+#include "Core/Design.h"
+#include "Core/Entity.h"
+#include "Core/GameObj.h"
+#include "Core/RoutineManager.h"
 
 #include <memory>
 

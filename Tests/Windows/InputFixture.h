@@ -2,8 +2,8 @@
 // The input routine driven as the scheduler drives it, on a Singleton entity of the test's own,
 // with SDL events pushed into the queue and a key-state array the test sets.
 
-#include "TestSupport.h"
-#include "WinPoolroutine.h"
+#include "Tests/Support/TestSupport.h"
+#include "Windows/WinPoolroutine.h"
 
 #include "Windows/InputData.h"
 #include "Windows/WindowEventData.h"

@@ -1,10 +1,10 @@
 // The input routine's frame: keys held and repeated, the Alt keys and Alt+F4, the mouse in and
 // out of the level editor, window focus and quitting, and the routine's declarations.
 
-#include "InputFixture.h"
+#include "Tests/Windows/InputFixture.h"
 
-#include "InputTestRoutine.h"
-#include "RoutineManager.h"
+#include "Windows/InputTestRoutine.h"
+#include "Core/RoutineManager.h"
 
 #include <vector>
 

@@ -2,10 +2,10 @@
 // beside a debugger, the resolution line of the library log, a video driver that cannot start,
 // and a teardown that runs once.
 
-#include "XvfbDisplay.h"
+#include "Tests/Windows/XvfbDisplay.h"
 
-#include "TestSupport.h"
-#include "WinSettings.h"
+#include "Tests/Support/TestSupport.h"
+#include "Windows/WinSettings.h"
 
 #include <SDL_image.h>
 #include <cstdlib>

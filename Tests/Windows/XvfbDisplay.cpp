@@ -1,4 +1,4 @@
-#include "XvfbDisplay.h"
+#include "Tests/Windows/XvfbDisplay.h"
 
 #include <cerrno>
 #include <csignal>

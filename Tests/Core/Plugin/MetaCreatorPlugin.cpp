@@ -2,7 +2,7 @@
 // core library has already, one of them through a native type that only this library knows, and
 // types of its own.
 
-#include "MetaRegistration.h"
+#include "Core/MetaRegistration.h"
 
 namespace
 {

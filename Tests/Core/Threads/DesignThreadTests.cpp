@@ -1,7 +1,7 @@
 // Clones and copies on some threads while others look entities up, by id in the Design and in
 // the game-object registry and by name: under ThreadSanitizer a missing lock shows up as a race.
 
-#include "../DesignTestSupport.h"
+#include "Tests/Core/DesignTestSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -48,6 +48,10 @@ TEST_F(DesignThreads, LookUpsRunBesideClonesAndCopies)
             });
     threads[0].join();
     threads[1].join();
+    // On a loaded machine the readers may start only after the clones are made; the clones stay
+    // alive, so let the readers find one before they stop.
+    while (found.load() == 0)
+        std::this_thread::yield();
     done = true;
     threads[2].join();
     threads[3].join();

@@ -3,7 +3,7 @@
 // written type overlap. The routines also touch plain shared data per type, so that a missing
 // order shows up under ThreadSanitizer as a race.
 
-#include "../RoutineTestRoutine.h"
+#include "Tests/Core/RoutineTestRoutine.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The pool runs a task graph on its workers in dependency order, once per Run, and shuts down
 // cleanly whether or not it ever ran.
 
-#include "Task.h"
-#include "TaskGraph.h"
-#include "ThreadPool.h"
+#include "FractylPhysics/Task.h"
+#include "FractylPhysics/TaskGraph.h"
+#include "FractylPhysics/ThreadPool.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

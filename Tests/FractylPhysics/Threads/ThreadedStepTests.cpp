@@ -1,9 +1,9 @@
 // Threaded steps run the same phases as sequential ones: a pile of 200 bodies ends bit for bit
 // where it ends when stepped on one thread. Also runs under ThreadSanitizer.
 
-#include "../StepTestSupport.h"
-#include "FtTimers.h"
-#include "ThreadPool.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
+#include "FractylPhysics/FtTimers.h"
+#include "FractylPhysics/ThreadPool.h"
 
 #include <cstring>
 #include <vector>
