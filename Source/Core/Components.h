@@ -21,7 +21,7 @@
 #include "Audio/AudioComponent.h"
 #include "Game/PlayerData.h"
 #include "Game/GlobalBlackboardComponent.h"
-#include "Game/GameplayComponents.h"
+#include "Game/GameplayRegistration.h"
 #include "Game/RotatorComponent.h"
 #include "Game/PulsorComponent.h"
 #include "Game/Scanner.h"
