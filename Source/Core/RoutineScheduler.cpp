@@ -17,6 +17,10 @@ using Clock = std::chrono::steady_clock;
 /// again between spinning and parking).
 constexpr std::chrono::nanoseconds kMaxWorkerSpin = std::chrono::microseconds(40);
 constexpr std::chrono::nanoseconds kMinWorkerSpin = std::chrono::microseconds(2);
+/// How long a worker that has run its own share waits before it takes from the others' shares:
+/// long enough that in a short frame the owners have claimed theirs, so that looking does not
+/// slow them down, short enough to catch an owner that lost its processor.
+constexpr std::chrono::nanoseconds kStealDelay = std::chrono::microseconds(2);
 /// How long the main thread spins before it starts yielding; it never parks inside a frame.
 constexpr std::chrono::nanoseconds kMainSpin = std::chrono::microseconds(50);
 /// Pause instructions between two looks at the clock.
@@ -130,6 +134,7 @@ void RoutineScheduler::RunFrame(float dt, bool paused)
     // Every worker routine completes once per frame.
     const std::uint64_t target = frame * m_workerRoutineCount;
     WaitOnMainThread([this, target] { return CompletedByWorkers() >= target; });
+    m_frame.done.store(frame, std::memory_order_relaxed);
 }
 
 void RoutineScheduler::WorkerBody(unsigned worker)
@@ -138,15 +143,16 @@ void RoutineScheduler::WorkerBody(unsigned worker)
     WorkerState self;
     self.index = worker;
     std::uint64_t seen = 0;
+    bool stolen = false;
     while (!m_frame.stop.load(std::memory_order_acquire))
     {
         const std::uint64_t frame = m_frame.number.load(std::memory_order_acquire);
         if (frame != seen)
         {
             seen = frame;
+            stolen = false;
             RunShare(self, frame);
-            Publish(self);
-            StealRoots(self, frame);
+            m_workerLines[self.index].shareDone.store(frame, std::memory_order_relaxed);
         }
         if (Slot* slot = PopReady())
         {
@@ -154,7 +160,11 @@ void RoutineScheduler::WorkerBody(unsigned worker)
             continue;
         }
         Publish(self);
-        WaitForWork(self, seen);
+        if (WaitForWork(self, seen, !stolen) == Wake::steal)
+        {
+            stolen = true;
+            StealRoots(self, seen);
+        }
     }
 }
 
@@ -172,6 +182,8 @@ void RoutineScheduler::StealRoots(WorkerState& self, std::uint64_t frame)
     for (unsigned offset = 1; offset < m_workerCount; ++offset)
     {
         const unsigned victim = (self.index + offset) % m_workerCount;
+        if (m_workerLines[victim].shareDone.load(std::memory_order_relaxed) == frame)
+            continue;
         for (std::size_t position = victim; position < m_roots.size(); position += m_workerCount)
         {
             if (TryClaim(*m_roots[position], frame))
@@ -220,9 +232,10 @@ void RoutineScheduler::Publish(WorkerState& self)
     self.published = self.completed;
 }
 
-void RoutineScheduler::WaitForWork(WorkerState& self, std::uint64_t frame)
+RoutineScheduler::Wake RoutineScheduler::WaitForWork(WorkerState& self, std::uint64_t frame, bool maySteal)
 {
-    // Spin on the pause instruction, then yield for as long again, then park.
+    // Spin on the pause instruction, then yield for as long again, then park; but first take
+    // what the other workers have left of their shares while the frame runs.
     const Clock::time_point start = Clock::now();
     Clock::duration waited{};
     while (waited < 2 * self.spin)
@@ -232,16 +245,26 @@ void RoutineScheduler::WaitForWork(WorkerState& self, std::uint64_t frame)
             if (HasWork(frame))
             {
                 self.spin = std::min(2 * self.spin, kMaxWorkerSpin);
-                return;
+                return Wake::work;
             }
             CpuPause();
         }
         waited = Clock::now() - start;
+        if (maySteal && waited >= kStealDelay && !IsFrameDone(frame))
+            return Wake::steal;
         if (waited >= self.spin)
             std::this_thread::yield();
     }
+    if (maySteal && !IsFrameDone(frame))
+        return Wake::steal;
     self.spin = std::max(self.spin / 2, kMinWorkerSpin);
     Park(frame);
+    return Wake::work;
+}
+
+bool RoutineScheduler::IsFrameDone(std::uint64_t frame) const
+{
+    return m_frame.done.load(std::memory_order_relaxed) == frame;
 }
 
 bool RoutineScheduler::HasWork(std::uint64_t frame) const

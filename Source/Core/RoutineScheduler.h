@@ -69,6 +69,8 @@ private:
     {
         /// Worker routines completed since the worker started; published when it looks for work.
         std::atomic<std::uint64_t> completed{0};
+        /// The last frame in which the worker has tried every routine of its share.
+        std::atomic<std::uint64_t> shareDone{0};
     };
 
     /// Written by the main thread when a frame starts (and at shut-down), read by the workers.
@@ -76,6 +78,8 @@ private:
     {
         /// The current frame, 1 for the first; 0 before any.
         std::atomic<std::uint64_t> number{0};
+        /// The last frame whose routines have all completed.
+        std::atomic<std::uint64_t> done{0};
         std::atomic<bool> stop{false};
         /// The frame's time step and paused flag, written before the number.
         float deltaTime = 0.0f;
@@ -109,9 +113,17 @@ private:
     /// Runs the slot, then each slot it frees, then what the ready list holds.
     void RunFrom(WorkerState& self, Slot* slot);
     void Publish(WorkerState& self);
-    /// Spins, yields and at last parks until a frame starts, a routine is ready or the workers stop.
-    void WaitForWork(WorkerState& self, std::uint64_t frame);
+    /// Why a worker stopped waiting: there is work, or it is time to look at the others' shares.
+    enum class Wake
+    {
+        work,
+        steal
+    };
+    /// Spins, yields and at last parks until a frame starts, a routine is ready or the workers
+    /// stop; with `maySteal`, returns early while the frame is still running.
+    Wake WaitForWork(WorkerState& self, std::uint64_t frame, bool maySteal);
     bool HasWork(std::uint64_t frame) const;
+    bool IsFrameDone(std::uint64_t frame) const;
     void Park(std::uint64_t frame);
 
     void Run(const Slot& slot) const;

@@ -101,7 +101,7 @@ TEST_F(RoutineGraph, WorkedExampleLogsChainsAndRunOrder)
     for (int position = 0; position < 5; ++position)
         EXPECT_EQ(Manager().GetRoutines()[position]->GetId(), position);
 
-    // The nodes keep their registration index; only main-thread nodes were never claimed.
+    // The nodes keep their registration index, and every one has been placed.
     EXPECT_EQ(NodeOf(a).index, 0);
     EXPECT_EQ(NodeOf(w).index, 4);
     EXPECT_TRUE(NodeOf(a).pausable);
