@@ -19,7 +19,7 @@ constexpr std::chrono::nanoseconds kMaxWorkerSpin = std::chrono::microseconds(40
 constexpr std::chrono::nanoseconds kMinWorkerSpin = std::chrono::microseconds(2);
 /// How long a worker that has run its own share waits before it takes from the others' shares:
 /// long enough that in a short frame the owners have claimed theirs, so that looking does not
-/// slow them down, short enough to catch an owner that lost its processor.
+/// slow them down. A worker whose last look found something looks at once.
 constexpr std::chrono::nanoseconds kStealDelay = std::chrono::microseconds(2);
 /// How long the main thread spins before it starts yielding; it never parks inside a frame.
 constexpr std::chrono::nanoseconds kMainSpin = std::chrono::microseconds(50);
@@ -65,10 +65,12 @@ struct RoutineScheduler::WorkerState
     /// Worker routines this worker completed, and how many of them it has published.
     std::uint64_t completed = 0;
     std::uint64_t published = 0;
-    /// How long the worker spins before it parks. It halves when the wait ended in parking and
-    /// doubles when work came while spinning: a worker spins across frames that follow each other
-    /// closely, and hardly at all between the frames of a capped frame rate.
+    /// How long the worker spins before it parks. It doubles when work came while it spun or soon
+    /// after it parked, and halves when it stayed parked longer: a worker spins across frames that
+    /// follow each other closely, and hardly at all between the frames of a capped frame rate.
     std::chrono::nanoseconds spin = kMaxWorkerSpin;
+    /// How long into its wait the worker looks at the other workers' shares.
+    std::chrono::nanoseconds stealDelay = kStealDelay;
 };
 
 RoutineScheduler::RoutineScheduler(const std::vector<Task>& tasks, const std::vector<int>& mainThreadOrder,
@@ -163,7 +165,7 @@ void RoutineScheduler::WorkerBody(unsigned worker)
         if (WaitForWork(self, seen, !stolen) == Wake::steal)
         {
             stolen = true;
-            StealRoots(self, seen);
+            self.stealDelay = StealRoots(self, seen) ? std::chrono::nanoseconds(0) : kStealDelay;
         }
     }
 }
@@ -177,8 +179,9 @@ void RoutineScheduler::RunShare(WorkerState& self, std::uint64_t frame)
     }
 }
 
-void RoutineScheduler::StealRoots(WorkerState& self, std::uint64_t frame)
+bool RoutineScheduler::StealRoots(WorkerState& self, std::uint64_t frame)
 {
+    bool found = false;
     for (unsigned offset = 1; offset < m_workerCount; ++offset)
     {
         const unsigned victim = (self.index + offset) % m_workerCount;
@@ -187,9 +190,13 @@ void RoutineScheduler::StealRoots(WorkerState& self, std::uint64_t frame)
         for (std::size_t position = victim; position < m_roots.size(); position += m_workerCount)
         {
             if (TryClaim(*m_roots[position], frame))
+            {
                 RunFrom(self, m_roots[position]);
+                found = true;
+            }
         }
     }
+    return found;
 }
 
 bool RoutineScheduler::TryClaim(Slot& slot, std::uint64_t frame)
@@ -240,6 +247,8 @@ RoutineScheduler::Wake RoutineScheduler::WaitForWork(WorkerState& self, std::uin
     Clock::duration waited{};
     while (waited < 2 * self.spin)
     {
+        if (maySteal && waited >= self.stealDelay && !IsFrameDone(frame))
+            return Wake::steal;
         for (int i = 0; i < kPausesPerClockRead; ++i)
         {
             if (HasWork(frame))
@@ -250,15 +259,17 @@ RoutineScheduler::Wake RoutineScheduler::WaitForWork(WorkerState& self, std::uin
             CpuPause();
         }
         waited = Clock::now() - start;
-        if (maySteal && waited >= kStealDelay && !IsFrameDone(frame))
-            return Wake::steal;
         if (waited >= self.spin)
             std::this_thread::yield();
     }
     if (maySteal && !IsFrameDone(frame))
         return Wake::steal;
-    self.spin = std::max(self.spin / 2, kMinWorkerSpin);
+
+    // Work that came soon after the worker parked would have found it spinning with a longer wait.
+    const Clock::time_point parked = Clock::now();
     Park(frame);
+    const bool soon = Clock::now() - parked < kMaxWorkerSpin;
+    self.spin = soon ? std::min(2 * self.spin, kMaxWorkerSpin) : std::max(self.spin / 2, kMinWorkerSpin);
     return Wake::work;
 }
 

@@ -107,8 +107,8 @@ private:
     void WorkerBody(unsigned worker);
     /// The worker's own share of the routines without requirements.
     void RunShare(WorkerState& self, std::uint64_t frame);
-    /// Claims and runs what is left of the other workers' shares.
-    void StealRoots(WorkerState& self, std::uint64_t frame);
+    /// Claims and runs what is left of the other workers' shares; false when nothing was left.
+    bool StealRoots(WorkerState& self, std::uint64_t frame);
     bool TryClaim(Slot& slot, std::uint64_t frame);
     /// Runs the slot, then each slot it frees, then what the ready list holds.
     void RunFrom(WorkerState& self, Slot* slot);
