@@ -5,35 +5,20 @@
 # Prints one line per kind of thread and the total, in processors (seconds of processor time per
 # second of wall-clock time).
 set -uo pipefail
-program=$1 data=$2 seconds=${3:-5}
+program=$(realpath "$1") data=$(realpath "$2") seconds=${3:-5}
 
 for tool in Xvfb xdotool; do
   command -v $tool > /dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$work/"
-mkdir -p "$work/Scripts/BehaviorTrees"
-cd "$work"
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || { echo "Xvfb did not start: $(cat xvfb.txt)"; exit 1; }
-export DISPLAY=":$(head -n1 display.txt)"
+source "$(dirname "$0")/../../Tests/Program/PrivateGame.sh"
+enter_game_folder "$data"
+start_private_display 1280 720 || { echo "Xvfb did not start: $(cat xvfb.txt)"; exit 1; }
 
 "$program" > stdout.txt 2> stderr.txt &
 game_pid=$!
 shown=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do
   kill -0 "$game_pid" 2> /dev/null || { echo "the game ended early"; tail -n 20 stderr.txt; exit 1; }
   window=$(xdotool search --name "splash screen" 2> /dev/null | head -n1)
   [ -n "$window" ] && { shown=yes; break; }
@@ -69,7 +54,7 @@ start=$(date +%s.%N)
 sleep "$seconds"
 after=$(total)
 after_threads=$(sample)
-elapsed=$(echo "$(date +%s.%N) - $start" | bc -l)
+elapsed=$(awk -v start="$start" -v end="$(date +%s.%N)" 'BEGIN { print end - start }')
 kill -0 "$game_pid" 2> /dev/null || { echo "the game ended during the measurement"; exit 1; }
 
 ticks=$(getconf CLK_TCK)
@@ -84,10 +69,12 @@ ticks=$(getconf CLK_TCK)
              k == "main thread" ? k : "other threads"
       used[kind] += (a[k] - b[k]) / ticks / elapsed
     }
-    for (kind in used) printf "  %-28s %.3f processors\n", kind, used[kind]
+    for (kind in used)
+      if (kind != "other threads" || used[kind] >= 0.0005)
+        printf "  %-28s %.3f processors\n", kind, used[kind]
   }'
-printf "splash screen, %.1f s: %.3f processors in all\n" "$elapsed" \
-  "$(echo "($after - $before) / $ticks / $elapsed" | bc -l)"
+awk -v used=$((after - before)) -v ticks="$ticks" -v elapsed="$elapsed" \
+  'BEGIN { printf "splash screen, %.1f s: %.3f processors in all\n", elapsed, used / ticks / elapsed }'
 
 # Closed as a person closes it, so that the core log ends with the frame count.
 xdotool windowfocus "$window" keydown alt key F4 keyup alt 2> /dev/null
