@@ -63,6 +63,7 @@ private:
         bool pausable = false;
         bool mainThread = false;
     };
+    static_assert(sizeof(Slot) == kCacheLine, "a routine's slot fills one cache line");
 
     /// What one worker completed, on its own line; the main thread sums them.
     struct alignas(kCacheLine) WorkerLine
@@ -101,7 +102,7 @@ private:
         std::atomic<std::uint32_t> wake{0};
     };
 
-    /// One worker's own state, kept on its own stack.
+    /// One worker's own state, kept on the worker's stack.
     struct WorkerState;
 
     void WorkerBody(unsigned worker);
