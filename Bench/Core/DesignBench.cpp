@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const TEN_TYPES[] = {"Transform", "Render",         "Light",      "Body",  "Collider",
+const char* const kTenTypes[] = {"Transform", "Render",         "Light",      "Body",  "Collider",
                                  "FtEntity",  "AudioComponent", "Attachable", "Death", "Decal"};
 
 // A Design with the ten-component definition "PROP" in a folder of its own.
@@ -31,9 +31,9 @@ public:
 
         std::ofstream design("Levels/design.txt");
         design << "[PROP]\ntype = Entity\nComponents = ";
-        for (const char* type : TEN_TYPES)
-            design << type << (type == TEN_TYPES[9] ? "\n" : ",");
-        for (const char* type : TEN_TYPES)
+        for (const char* type : kTenTypes)
+            design << type << (type == kTenTypes[9] ? "\n" : ",");
+        for (const char* type : kTenTypes)
             design << "[" << type << "_PROP]\ntype = " << type << "\n";
         design.close();
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int c_routineCount = 24;
+constexpr int kRoutineCount = 24;
 
 class EmptyRoutine : public Routine
 {
@@ -46,7 +46,7 @@ enum Shape
 std::vector<std::unique_ptr<EmptyRoutine>> MakeRoutines(Shape shape)
 {
     std::vector<std::unique_ptr<EmptyRoutine>> routines;
-    for (int i = 0; i < c_routineCount; ++i)
+    for (int i = 0; i < kRoutineCount; ++i)
     {
         const bool mainThread = shape == e_chained && i >= 20 && i < 22;
         routines.push_back(std::make_unique<EmptyRoutine>(i, mainThread));

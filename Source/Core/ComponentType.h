@@ -85,18 +85,18 @@ PT_COMPONENT_TYPES(PT_COMPONENT_CHECK_ID)
 #undef PT_COMPONENT_CHECK_ID
 
 /// Bit t is set when type t exists once, on the entity "Singleton"; their pools hold one object per page.
-inline constexpr std::uint64_t SINGLETON_COMPONENT_MASK =
+inline constexpr std::uint64_t kSingletonComponentMask =
     0
 #define PT_COMPONENT_SINGLETON_BIT(name, id, singleton) | ((singleton) ? std::uint64_t{1} << (id) : 0)
     PT_COMPONENT_TYPES(PT_COMPONENT_SINGLETON_BIT)
 #undef PT_COMPONENT_SINGLETON_BIT
     ;
-static_assert(std::popcount(SINGLETON_COMPONENT_MASK) == 28);
+static_assert(std::popcount(kSingletonComponentMask) == 28);
 
 /// Whether the type is one of the 28 singleton types; false for ids of 64 and above.
 constexpr bool IsSingletonComponent(ComponentType type)
 {
-    return type < 64 && ((SINGLETON_COMPONENT_MASK >> type) & 1) != 0;
+    return type < 64 && ((kSingletonComponentMask >> type) & 1) != 0;
 }
 
 /// The id of the class called `name`, "name const" or "const name" (exact, case-sensitive);

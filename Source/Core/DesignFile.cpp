@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const DESIGN_FILE = "Levels/design.txt";
+const char* const kDesignFile = "Levels/design.txt";
 
 void SplitType(const TextSerializer& file, int block, std::string& baseName,
                std::vector<std::string>& overriddens)
@@ -66,7 +66,7 @@ bool Design::LoadDesign()
     CreateScannerObjectDef();
 
     TextSerializer file;
-    if (!file.OpenFile(DESIGN_FILE))
+    if (!file.OpenFile(kDesignFile))
     {
         ASSERT_AT(false, "!\"Design file not found\"", __FILE__, __LINE__);
         return false;
@@ -250,7 +250,7 @@ void Design::ReadEntityComponents(TextSerializer& file, int block, Entity* entit
 bool Design::SaveDesign()
 {
     TextSerializer file;
-    if (!file.CreateFileA(DESIGN_FILE))
+    if (!file.CreateFileA(kDesignFile))
     {
         ASSERT_AT(false, "!\"Design file not found\"", __FILE__, __LINE__);
         return false;

@@ -16,11 +16,11 @@ GameStateManager* GameStateManager::s_stateManager = nullptr;
 namespace
 {
 /// The longest step a frame may advance the game: 1/30 s in single precision.
-constexpr float MaxFrameStep = 0.033333335f;
+constexpr float kMaxFrameStep = 0.033333335f;
 
 /// Restart and exit re-enter at most twice (restart, then exit to the menu), so a change settles
 /// within a few passes; the bound only guards against a saved state that points back at itself.
-constexpr int MaxStatePasses = 4;
+constexpr int kMaxStatePasses = 4;
 
 template <typename... Args> void WriteCoreLog(const char* format, Args... args)
 {
@@ -160,7 +160,7 @@ void GameStateManager::Initialize(int argc, char** argv)
 void GameStateManager::ChangeState()
 {
     GameState old = m_state;
-    for (int pass = 0; pass < MaxStatePasses; ++pass)
+    for (int pass = 0; pass < kMaxStatePasses; ++pass)
     {
         m_state = m_settings->newState;
         switch (m_state)
@@ -277,8 +277,8 @@ void GameStateManager::GameLoop()
         const unsigned now = timeGetTime();
         float dt = static_cast<float>(now - m_lastTick) / 1000.0f;
         m_lastTick = now;
-        if (dt > MaxFrameStep)
-            dt = MaxFrameStep;
+        if (dt > kMaxFrameStep)
+            dt = kMaxFrameStep;
         if (!m_paused)
             m_gameTime += dt;
 

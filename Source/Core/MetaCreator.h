@@ -24,9 +24,9 @@ namespace CreatorDetail
 // CMake defines Core_EXPORTS while the core library itself is compiled. The core builds every
 // shared object and never looks up its own names; any other library looks first.
 #ifdef Core_EXPORTS
-inline constexpr bool k_looksUpFirst = false;
+inline constexpr bool kLooksUpFirst = false;
 #else
-inline constexpr bool k_looksUpFirst = true;
+inline constexpr bool kLooksUpFirst = true;
 #endif
 
 /// True when T already has its meta object: built by an earlier registrar of T, or, outside the
@@ -35,7 +35,7 @@ template <class K, class T> bool IsBuilt(const char* name)
 {
     if (Instance::Get<T>() != nullptr)
         return true;
-    if constexpr (k_looksUpFirst)
+    if constexpr (kLooksUpFirst)
     {
         if (const K* found = Cast<K>(GetName(name)))
         {

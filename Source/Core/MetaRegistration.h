@@ -30,7 +30,7 @@ namespace meta
 {
 /// The twelve basic value types; a pointer to one of them reaches Lua as a light userdata.
 template <class T>
-inline constexpr bool k_isBasicValue =
+inline constexpr bool kIsBasicValue =
     std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, char> ||
     std::is_same_v<T, float> || std::is_same_v<T, unsigned> || std::is_same_v<T, short> ||
     std::is_same_v<T, unsigned short> || std::is_same_v<T, std::string> || std::is_same_v<T, glm::vec2> ||
@@ -67,14 +67,14 @@ template <class P> class PointerTypeRegistrar : TypeCreator<P>
 
     static constexpr PushToLuaFunc PushFunc()
     {
-        if constexpr (k_isBasicValue<T>)
+        if constexpr (kIsBasicValue<T>)
             return Lua::BasicPointerPushToLua;
         else
             return Lua::PointerPushToLua<T>;
     }
     static constexpr SetFromLuaFunc PullFunc()
     {
-        if constexpr (k_isBasicValue<T>)
+        if constexpr (kIsBasicValue<T>)
             return Lua::BasicPointerSetFromLua;
         else
             return Lua::PointerSetFromLua<T>;

@@ -31,7 +31,7 @@
 namespace MetaSerializationDetail
 {
 template <class T>
-inline constexpr bool IsGlm = std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
+inline constexpr bool kIsGlm = std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                               std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>;
 
 /// The low 32 bits of the decimal at the start of text, 0 when there is none. Parsed at 64 bits,
@@ -192,7 +192,7 @@ void ValueDeserialize(void* obj, TextSerializer& serializer, int block, const st
         *static_cast<std::string*>(obj) = serializer.GetString(block, key, *static_cast<std::string*>(obj));
     else
     {
-        static_assert(MetaSerializationDetail::IsGlm<T>, "no value callbacks for this type");
+        static_assert(MetaSerializationDetail::kIsGlm<T>, "no value callbacks for this type");
         T& value = *static_cast<T*>(obj);
         value = ReadVector(serializer, block, key, value);
     }
@@ -224,7 +224,7 @@ void ValueSerialize(const void* obj, TextSerializer& serializer, int block, cons
             serializer.SetString(block, key, value);
         else
         {
-            static_assert(MetaSerializationDetail::IsGlm<T>, "no value callbacks for this type");
+            static_assert(MetaSerializationDetail::kIsGlm<T>, "no value callbacks for this type");
             serializer.SetString(block, key, VectorToText(value));
         }
     }
@@ -251,7 +251,7 @@ template <class T> void ValueConvertFromString(void* obj, const std::string& tex
         *static_cast<std::string*>(obj) = text;
     else
     {
-        static_assert(IsGlm<T>, "no value callbacks for this type");
+        static_assert(kIsGlm<T>, "no value callbacks for this type");
         // The whole value is replaced; an empty text is no value at all.
         if (text.empty())
             return;
@@ -278,7 +278,7 @@ template <class T> bool ValueCompare(const void* first, const void* second)
     const T& b = *static_cast<const T*>(second);
     if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::string>)
         return a == b;
-    else if constexpr (MetaSerializationDetail::IsGlm<T>)
+    else if constexpr (MetaSerializationDetail::kIsGlm<T>)
     {
         for (typename T::length_type i = 0; i < T::length(); ++i)
             if (!(a[i] == b[i]))
@@ -295,7 +295,7 @@ template <class T> bool ValueCompare(const void* first, const void* second)
 /// Copies the source's value onto the destination (source first).
 template <class T> void ValueAssign(const void* source, void* destination)
 {
-    if constexpr (std::is_same_v<T, std::string> || MetaSerializationDetail::IsGlm<T>)
+    if constexpr (std::is_same_v<T, std::string> || MetaSerializationDetail::kIsGlm<T>)
         *static_cast<T*>(destination) = *static_cast<const T*>(source);
     else
     {

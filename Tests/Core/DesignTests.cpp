@@ -10,7 +10,7 @@
 
 namespace
 {
-const std::array<std::string, 3> KNIGHT_BLOCKS = {
+const std::array<std::string, 3> kKnightBlocks = {
     "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n",
     "[Transform_PLAYER_KNIGHT]\ntype = Transform\n",
     "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n",
@@ -18,7 +18,7 @@ const std::array<std::string, 3> KNIGHT_BLOCKS = {
 
 std::string KnightDesign()
 {
-    return KNIGHT_BLOCKS[0] + KNIGHT_BLOCKS[1] + KNIGHT_BLOCKS[2];
+    return kKnightBlocks[0] + kKnightBlocks[1] + kKnightBlocks[2];
 }
 
 std::bitset<64> Bits(std::initializer_list<int> bits)
@@ -44,7 +44,7 @@ TEST_F(DesignDefinitions, DefinitionLoadsInAnyBlockOrderWithItsMask)
         SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
         DestroyDesign();
         m_design = std::make_unique<Design>();
-        ASSERT_TRUE(LoadDesign(KNIGHT_BLOCKS[order[0]] + KNIGHT_BLOCKS[order[1]] + KNIGHT_BLOCKS[order[2]]));
+        ASSERT_TRUE(LoadDesign(kKnightBlocks[order[0]] + kKnightBlocks[order[1]] + kKnightBlocks[order[2]]));
 
         EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");
         ASSERT_NE(knight, nullptr);
@@ -151,7 +151,7 @@ TEST_F(DesignDefinitions, SingletonHoldsTheSingletonTypesAndIsNoLiveEntity)
     Entity* singleton = D().GetSingletonEntity();
     ASSERT_NE(singleton, nullptr);
     EXPECT_EQ(singleton->m_name, "Singleton");
-    EXPECT_EQ(singleton->m_componentMask.to_ullong(), SINGLETON_COMPONENT_MASK);
+    EXPECT_EQ(singleton->m_componentMask.to_ullong(), kSingletonComponentMask);
     EXPECT_EQ(singleton->m_components.size(), 28u);
     for (int id = 0; id < e_ctCount; ++id)
     {
@@ -245,8 +245,8 @@ TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
 
 TEST_F(DesignDefinitions, BlockValuesReachDefinitionsUnlistedBlocksAndSingletons)
 {
-    ASSERT_TRUE(LoadDesign("[Transform_PLAYER_KNIGHT]\ntype = Transform\npos = 1,2,3\n" + KNIGHT_BLOCKS[0] +
-                           KNIGHT_BLOCKS[2] +
+    ASSERT_TRUE(LoadDesign("[Transform_PLAYER_KNIGHT]\ntype = Transform\npos = 1,2,3\n" + kKnightBlocks[0] +
+                           kKnightBlocks[2] +
                            "[Collider_LOOSE]\ntype = Collider\nphysShape = 1\n"
                            "[Sky]\ntype = SkyDomeComponent\ntexture = night.png\n"));
     auto* transform = D().GetEntityDef("PLAYER_KNIGHT")->GetComponent<Transform>();
@@ -316,7 +316,7 @@ struct BadDesignCase
     const char* logText;
 };
 
-const BadDesignCase BAD_DESIGN_CASES[] = {
+const BadDesignCase kBadDesignCases[] = {
     {"unknown type", "[FOO]\ntype = Nonsense\n", "!\"Non Entity/Component block in design file\"",
      "Block FOO isn't a component or entity"},
     {"no type", "[FOO]\nsize = 3\n", "!\"Non Entity/Component block in design file\"",
@@ -387,6 +387,6 @@ TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
     EXPECT_NE(D().CloneEntity("PLAYER_KNIGHT"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(BAD_DESIGN_CASES),
+INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(kBadDesignCases),
                          Testing::CaseName<BadDesignCase>);
 } // namespace

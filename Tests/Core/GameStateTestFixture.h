@@ -20,17 +20,17 @@ namespace Testing
 {
 // A game-state manager over a loaded Design, in a scratch folder with the core log open and an
 // empty level for every name the tests use, driven by a fake clock that each frame's sleep moves
-// on by FrameMs. The routine "Driver" runs on the main thread outside the pausable libraries.
+// on by kFrameMs. The routine "Driver" runs on the main thread outside the pausable libraries.
 class GameStateTest : public CheckedTest
 {
 protected:
-    static constexpr std::uint32_t FrameMs = 100;
+    static constexpr std::uint32_t kFrameMs = 100;
 
     void SetUp() override
     {
         s_now = 1000;
         Platform::SetClock([]() { return s_now; });
-        Platform::SetSleep([](std::uint32_t) { s_now += FrameMs; });
+        Platform::SetSleep([](std::uint32_t) { s_now += kFrameMs; });
         RegisterMissingComponentTypes();
         m_log = Log::CreateLog("Log_Core.txt");
         SetCoreLog(m_log);

@@ -13,7 +13,7 @@ namespace
 {
 using Testing::TestRoutine;
 
-const char* const DESIGN =
+const char* const kDesign =
     "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n"
     "[Transform_PLAYER_KNIGHT]\ntype = Transform\n"
     "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n"
@@ -24,7 +24,7 @@ const char* const DESIGN =
     "[ORB]\ntype = Entity\nComponents = Transform,Attachable\n[Transform_ORB]\ntype = Transform\n"
     "[Attachable_ORB]\ntype = Attachable\n";
 
-const char* const LEVEL = "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n"
+const char* const kLevel = "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n"
                           "[CRATE_41]\ntype = Entity\nComponents = Transform,Render\n"
                           "[Transform_41]\ntype = Transform\n[Render_41]\ntype = Render\n"
                           "[MAGE_1_42]\ntype = Entity(MAGE)\n"
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         DesignTest::SetUp();
-        ASSERT_TRUE(LoadDesign(DESIGN));
+        ASSERT_TRUE(LoadDesign(kDesign));
         m_docs = g_myDocsPath;
         g_myDocsPath = (m_dir.Path() / "My Documents").string();
     }
@@ -113,7 +113,7 @@ TEST_F(Levels, LoadGivesEntitiesTheirNamesDefinitionsAndComponents)
     m_listeners.push_back(std::make_unique<LevelListener>("Listener"));
     LevelListener& listener = *m_listeners.back();
     const unsigned before = GameObj::GetLastObjectId();
-    ASSERT_TRUE(Load("LevelA", LEVEL));
+    ASSERT_TRUE(Load("LevelA", kLevel));
     EXPECT_EQ(D().GetLevelName(), "LevelA");
 
     Entity* knight = Named("PLAYER_KNIGHT_1");
@@ -150,7 +150,7 @@ TEST_F(Levels, LoadGivesEntitiesTheirNamesDefinitionsAndComponents)
 
 TEST_F(Levels, SavedLevelReloadsAndSavesToTheSameText)
 {
-    ASSERT_TRUE(Load("LevelA", LEVEL));
+    ASSERT_TRUE(Load("LevelA", kLevel));
     ASSERT_TRUE(D().SaveLevel("LevelB"));
 
     // Unchanged clones of a definition are one entity block; the rest is written in full.
@@ -296,7 +296,7 @@ TEST_F(Levels, NewLevelNeverReusesALiveIdNorAnnouncesAStaleRequest)
     LevelListener& listener = *m_listeners.back();
 
     // A previous game: a clone still queued, and an entity that outlives the game.
-    ASSERT_TRUE(Load("LevelA", LEVEL));
+    ASSERT_TRUE(Load("LevelA", kLevel));
     D().CloneEntity("PLAYER_KNIGHT");
     Entity* survivor = D().CloneEntity("MAGE");
     EXPECT_FALSE(CreateQueue().empty());
@@ -357,7 +357,7 @@ struct BadLevelCase
     const char* logText;
 };
 
-const BadLevelCase BAD_LEVEL_CASES[] = {
+const BadLevelCase kBadLevelCases[] = {
     {"unknown type", "[FOO_9]\ntype = Nonsense\n", "!\"Non Entity/Component block in Level file\"",
      "Block FOO_9 isn't a component or entity"},
     {"duplicate id", "[CRATE_40]\ntype = Entity\nComponents = Transform\n",
@@ -405,6 +405,6 @@ TEST_P(LevelBadInput, IsReportedOnceAndTheRestLoads)
     EXPECT_TRUE(D().SaveLevel("Again"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, LevelBadInput, ::testing::ValuesIn(BAD_LEVEL_CASES),
+INSTANTIATE_TEST_SUITE_P(Blocks, LevelBadInput, ::testing::ValuesIn(kBadLevelCases),
                          Testing::CaseName<BadLevelCase>);
 } // namespace

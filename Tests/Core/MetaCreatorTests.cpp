@@ -68,8 +68,8 @@ TEST_F(MetaCreator, CoreLoadRegistersTheHeadInTheListOrderWithEachKind)
     std::vector<std::string> names;
     for (const HeadRow& row : rows)
         names.push_back(row.name);
-    EXPECT_EQ(names, std::vector<std::string>(Testing::k_loadOrder.begin(),
-                                              Testing::k_loadOrder.begin() + Testing::k_loadOrderHeadSize));
+    EXPECT_EQ(names, std::vector<std::string>(Testing::kLoadOrder.begin(),
+                                              Testing::kLoadOrder.begin() + Testing::kLoadOrderHeadSize));
 
     for (const HeadRow& row : rows)
     {

@@ -55,7 +55,7 @@ struct Kind
     int line;
 };
 
-const Kind kinds[] = {
+const Kind kKinds[] = {
     {"Register", [](const char* n) -> Base* { return NewType(n); }, [](const Base* o) { Register(o); },
      [](const char* n) { return GetName(n); }, [](const char* n) { return IsRegisteredName(n); },
      [](const Base* o) { delete static_cast<const Type*>(o); }, "!\"Meta already registered.\"", 192},
@@ -89,7 +89,7 @@ bool OwnedByStructOrEnumMap(const Kind& kind)
 
 TEST_F(MetaRegistry, ASecondObjectUnderOneNameIsReportedAndTakesThePlaceOfTheFirst)
 {
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.label);
         const std::string name = std::string("Duplicate.") + kind.label;
@@ -113,7 +113,7 @@ TEST_F(MetaRegistry, ASecondObjectUnderOneNameIsReportedAndTakesThePlaceOfTheFir
 
 TEST_F(MetaRegistry, ALookUpBeforeRegistrationLeavesANullEntryThatOnlyRegisterIgnores)
 {
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.label);
         const std::string name = std::string("Early.") + kind.label;
@@ -135,7 +135,7 @@ TEST_F(MetaRegistry, ALookUpBeforeRegistrationLeavesANullEntryThatOnlyRegisterIg
 
 TEST_F(MetaRegistry, IsRegisteredOnlySearches)
 {
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.label);
         const std::string name = std::string("Searched.") + kind.label;

@@ -8,7 +8,7 @@
 
 namespace
 {
-using Testing::k_loadOrder;
+using Testing::kLoadOrder;
 
 std::vector<std::string> DeclaredOrder()
 {
@@ -23,11 +23,11 @@ std::vector<std::string> DeclaredOrder()
 
 TEST(MetaRegistrationOrder, DeclaredRowsFollowTheLoadList)
 {
-    EXPECT_EQ(DeclaredOrder(), k_loadOrder);
+    EXPECT_EQ(DeclaredOrder(), kLoadOrder);
 }
 
 TEST(MetaRegistrationOrder, EveryNameIsRegisteredAfterLoad)
 {
-    for (const auto& name : k_loadOrder)
+    for (const auto& name : kLoadOrder)
         EXPECT_TRUE(meta::IsRegisteredName(name.c_str())) << name;
 }

@@ -76,7 +76,7 @@ XvfbDisplay::XvfbDisplay()
         if (quiet >= 0)
             dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+        const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
