@@ -344,28 +344,11 @@ template <class T> void ArrayConvertFromString(void* obj, const std::string& tex
     TextSerializer::SplitString(text, words, ',');
     std::vector<T>& vec = *static_cast<std::vector<T>*>(obj);
 
-    // A vector that holds elements is converted in place, and only when the counts agree.
-    if (!vec.empty())
-    {
-        if (words.size() != vec.size())
-        {
-            ASSERT_AT(false, "!\"Invalid initial size for serialized array type\"", "MetaSerialization",
-                      __LINE__);
-            return;
-        }
-        for (size_t i = 0; i < vec.size(); ++i)
-            WriteElement(vec, i, [&](void* element) { elementType->ConvertFromString(element, words[i]); });
-        return;
-    }
-
-    // An empty vector grows by one element per word.
-    vec.reserve(words.size());
-    for (const std::string& word : words)
-    {
-        T element{};
-        elementType->ConvertFromString(&element, word);
-        vec.push_back(std::move(element));
-    }
+    // The vector takes the text's length. Elements it holds already are converted in place, so a
+    // struct element keeps the members its word does not name; new ones start default-constructed.
+    vec.resize(words.size());
+    for (size_t i = 0; i < vec.size(); ++i)
+        WriteElement(vec, i, [&](void* element) { elementType->ConvertFromString(element, words[i]); });
 }
 
 template <class T> std::string ArrayConvertToString(const void* obj)
@@ -384,10 +367,15 @@ template <class T> std::string ArrayConvertToString(const void* obj)
     return JoinWords(words);
 }
 
+/// A key given with the empty text empties the vector; a missing key keeps it as it is.
 template <class T>
 void ArrayDeserialize(void* obj, TextSerializer& serializer, int block, const std::string& key)
 {
-    ArrayConvertFromString<T>(obj, serializer.GetString(block, key, ""));
+    const std::string text = serializer.GetString(block, key, "");
+    if (text.empty() && serializer.HasKey(block, key))
+        static_cast<std::vector<T>*>(obj)->clear();
+    else
+        ArrayConvertFromString<T>(obj, text);
 }
 
 template <class T>

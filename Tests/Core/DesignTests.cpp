@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -212,22 +214,25 @@ TEST_F(DesignDefinitions, MissingDesignFileLeavesOnlyTheBuiltInObjects)
     EXPECT_EQ(D().GetAllEntityDefs().begin()->first, "SCANNER_OBJECT");
 }
 
-TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
+TEST_F(DesignDefinitions, SavedDesignKeepsSingletonAndUnlistedBlocksWithTheirValues)
 {
     ASSERT_TRUE(LoadDesign(KnightDesign() +
                            "[MAGE]\ntype = Entity\nComponents = Render,Transform\n"
                            "[Render_MAGE]\ntype = Render\n[Transform_MAGE]\ntype = Transform\n"
-                           "[Transform_LOOSE]\ntype = Transform\n"
+                           "[Transform_LOOSE]\ntype = Transform\npos = 1,2,3\n"
+                           "[Sky]\ntype = SkyDomeComponent\ntexture = night.png\n"
                            "[Settings]\ntype = GameSettings\n"));
     Component* loose = D().GetComponentDef("Transform_LOOSE");
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->GetParent(), nullptr);
 
+    // The values written are those of the moment of the save.
+    static_cast<Transform*>(loose)->scale = glm::vec3(2);
+    static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"))->texture = "dawn.png";
     ASSERT_TRUE(D().SaveDesign());
     const std::string saved = m_dir.Read("Levels/design.txt");
-    EXPECT_EQ(saved.find("LOOSE"), std::string::npos);
-    EXPECT_EQ(saved.find("Settings"), std::string::npos);
-    EXPECT_EQ(saved.find("GameSettings"), std::string::npos);
+    for (const char* block : {"[Transform_LOOSE]", "[Sky]", "[Settings]"})
+        EXPECT_NE(saved.find(block), std::string::npos) << block;
 
     DestroyDesign();
     m_design = std::make_unique<Design>();
@@ -236,11 +241,47 @@ TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
     EXPECT_EQ(D().GetEntityDef("PLAYER_KNIGHT")->m_componentMask, Bits({47, 26}));
     EXPECT_EQ(D().GetEntityDef("MAGE")->m_componentMask, Bits({47, 48}));
     EXPECT_EQ(D().GetComponentDef("Render_MAGE")->GetParent(), D().GetEntityDef("MAGE"));
-    EXPECT_EQ(D().GetComponentDef("Transform_LOOSE"), nullptr);
+    auto* reloaded = static_cast<Transform*>(D().GetComponentDef("Transform_LOOSE"));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetParent(), nullptr);
+    EXPECT_EQ(reloaded->pos, glm::vec3(1, 2, 3));
+    EXPECT_EQ(reloaded->scale, glm::vec3(2));
+    EXPECT_EQ(static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"))->texture,
+              "dawn.png");
 
     // Saving again gives the same text.
     ASSERT_TRUE(D().SaveDesign());
     EXPECT_EQ(m_dir.Read("Levels/design.txt"), saved);
+}
+
+// The game's own design file gives the Singleton its starting values; a save must keep them.
+TEST_F(DesignDefinitions, SavingTheShippedDesignKeepsItsSingletonValues)
+{
+    std::ifstream shipped(std::string(PT_DATA_DIR) + "/Levels/design.txt", std::ios::binary);
+    ASSERT_TRUE(shipped.good());
+    const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LoadDesign(text));
+    const auto singletonTexts = [this]
+    {
+        std::vector<std::string> texts;
+        for (const auto& [type, component] : D().GetSingletonEntity()->m_components)
+            texts.push_back(component->m_meta->ConvertToString(component));
+        return texts;
+    };
+    const std::vector<std::string> loaded = singletonTexts();
+
+    ASSERT_TRUE(D().SaveDesign());
+    const std::string saved = m_dir.Read("Levels/design.txt");
+    for (const char* block : {"[CameraComponent_Singleton]", "[ShadowBufferComponent_Singleton]",
+                              "[SkyDomeComponent_Singleton]", "[PlayerDataComponent_Singleton]"})
+        EXPECT_NE(saved.find(block), std::string::npos) << block;
+
+    DestroyDesign();
+    m_design = std::make_unique<Design>();
+    ASSERT_TRUE(D().LoadDesign());
+    EXPECT_EQ(singletonTexts(), loaded);
+    EXPECT_EQ(static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"))->texture,
+              "sky.jpg");
 }
 
 TEST_F(DesignDefinitions, BlockValuesReachDefinitionsUnlistedBlocksAndSingletons)
@@ -359,13 +400,17 @@ class DesignBadInput : public Testing::DesignTest, public ::testing::WithParamIn
 TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
 {
     const BadDesignCase& bad = GetParam();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(LoadDesign(KnightDesign() + bad.blocks));
+    const std::string err = testing::internal::GetCapturedStderr();
     if (bad.assertion)
     {
         EXPECT_TRUE(Expect(bad.assertion));
     }
     EXPECT_EQ(LogCount(bad.logText), 1);
     EXPECT_EQ(LogCount("design.txt"), 1);
+    // Where the user looks, too.
+    EXPECT_NE(err.find(bad.logText), std::string::npos) << err;
 
     // The good definition is whole.
     EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");

@@ -153,13 +153,15 @@ TEST_F(EngineComponentTest, RecordTextsReadWhatTheyHoldAndKeepTheRest)
     EXPECT_EQ(size.height, 480);
     EXPECT_TRUE(size.fullScreen);
 
-    // The four controller slots take exactly four words; any other count reads nothing.
+    // A list of slots takes the text's length; each slot keeps what its word does not name.
     InputData input;
+    input.controllers[1].leftAxis = glm::vec2(0.5f, 0.25f);
     const meta::Type* slots = MetaOf<std::vector<ControllerData>>();
     slots->ConvertFromString(&input.controllers, "{1,0,0,7},{0,1,0,8}");
-    EXPECT_TRUE(Expect("!\"Invalid initial size for serialized array type\""));
-    EXPECT_EQ(input.controllers.size(), 4u);
-    EXPECT_EQ(input.controllers[0].sdlDeviceID, -1);
+    ASSERT_EQ(input.controllers.size(), 2u);
+    EXPECT_EQ(input.controllers[0].sdlDeviceID, 7);
+    EXPECT_EQ(input.controllers[1].sdlDeviceID, 8);
+    EXPECT_EQ(input.controllers[1].leftAxis, glm::vec2(0.5f, 0.25f));
 
     // The sky dome compares by its texture only.
     SkyDomeComponent sky;

@@ -22,7 +22,10 @@ const char* const kDesign =
     "[GUN]\ntype = Entity\nComponents = Transform,Weapon\n[Transform_GUN]\ntype = Transform\n"
     "[Weapon_GUN]\ntype = Weapon\nprojectileDef = MAGE\nminRange = 2\n"
     "[ORB]\ntype = Entity\nComponents = Transform,Attachable\n[Transform_ORB]\ntype = Transform\n"
-    "[Attachable_ORB]\ntype = Attachable\n";
+    "[Attachable_ORB]\ntype = Attachable\n"
+    "[CHEST]\ntype = Entity\nComponents = Transform,Death,ResourceStore\n[Transform_CHEST]\ntype = Transform\n"
+    "[Death_CHEST]\ntype = Death\nspawnEntity = {MAGE,0.5},{GUN,1}\n"
+    "[ResourceStore_CHEST]\ntype = ResourceStore\nresources = {10,0,0,0},{20,0,0,1}\n";
 
 const char* const kLevel = "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n"
                           "[CRATE_41]\ntype = Entity\nComponents = Transform,Render\n"
@@ -227,6 +230,42 @@ TEST_F(Levels, DeltaBlocksKeepTheDefinitionsPointers)
     EXPECT_EQ(m_dir.Read("Levels/Again.level"), saved);
 }
 
+// A list whose length a designer changed comes back with that length; each entry keeps what its
+// text does not name.
+TEST_F(Levels, ListsGivenAnEntryOrEmptiedSurviveSaveAndReload)
+{
+    Entity* longer = D().CloneEntity("CHEST");
+    auto& spawns = longer->GetComponent<Death>()->spawnEntity;
+    spawns.push_back({D().GetEntityDef("ORB"), 0.25f});
+    Entity* emptied = D().CloneEntity("CHEST");
+    emptied->GetComponent<Death>()->spawnEntity.clear();
+    emptied->GetComponent<ResourceStore>()->resources.clear();
+    ASSERT_TRUE(D().SaveLevel("Lists"));
+    DestroyGame();
+
+    ASSERT_TRUE(D().LoadLevel("Lists"));
+    ASSERT_EQ(D().GetAllEntities().size(), 2u);
+    for (const auto& [id, entity] : D().GetAllEntities())
+    {
+        const auto* death = entity->GetComponent<Death>();
+        const auto* store = entity->GetComponent<ResourceStore>();
+        ASSERT_NE(death, nullptr);
+        ASSERT_NE(store, nullptr);
+        if (store->resources.empty())
+        {
+            EXPECT_TRUE(death->spawnEntity.empty());
+            continue;
+        }
+        ASSERT_EQ(death->spawnEntity.size(), 3u);
+        EXPECT_EQ(death->spawnEntity[0].spawnedEntity, D().GetEntityDef("MAGE"));
+        EXPECT_EQ(death->spawnEntity[2].spawnedEntity, D().GetEntityDef("ORB"));
+        EXPECT_EQ(death->spawnEntity[2].probability, 0.25f);
+        ASSERT_EQ(store->resources.size(), 2u);
+        EXPECT_EQ(store->resources[1].total, 20);
+        EXPECT_TRUE(store->resources[1].destroyOnEmpty);
+    }
+}
+
 TEST_F(Levels, EntityReferencesPointAtTheSameEntitiesAfterAReload)
 {
     // The first orb follows the second, whose block comes later; the second follows itself.
@@ -326,19 +365,25 @@ TEST_F(Levels, SaveGameWritesUnderTheDocumentsFolder)
     EXPECT_TRUE(D().SaveGame("LevelA"));
 }
 
-TEST_F(Levels, SaveNamesThatLeaveTheFolderAreRefused)
+TEST_F(Levels, SaveNamesThatLeaveTheFolderOrHoldControlCharactersAreRefused)
 {
     D().CloneEntity("PLAYER_KNIGHT");
-    for (const char* name : {"../Outside", "Sub/Level", "Sub\\Level", "..", "", "A..B"})
+    const std::string names[] = {"../Outside", "Sub/Level", "Sub\\Level", "..", "", "A..B",
+                                 std::string("ab\0cd", 5), "tab\tname", "bell\x07", "del\x7f"};
+    for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(D().SaveLevel(name));
         EXPECT_FALSE(D().SaveGame(name));
     }
-    EXPECT_EQ(LogCount("is no plain file name"), 12);
+    EXPECT_EQ(LogCount("is no plain file name"), 20);
+    EXPECT_EQ(LogCount("'ab\\x00cd'"), 2);
     EXPECT_FALSE(std::filesystem::exists("Outside.level"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g_myDocsPath) / "Outside"));
+    EXPECT_FALSE(std::filesystem::exists("Levels/ab"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g_myDocsPath) / "Saves" / "ab"));
     EXPECT_TRUE(D().SaveLevel("Plain_Name-2"));
+    EXPECT_TRUE(D().SaveLevel("Caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
 TEST_F(Levels, MissingLevelLoadsNothing)
@@ -386,11 +431,15 @@ class LevelBadInput : public Levels, public ::testing::WithParamInterface<BadLev
 TEST_P(LevelBadInput, IsReportedOnceAndTheRestLoads)
 {
     const BadLevelCase& bad = GetParam();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(
         Load("Bad", "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n" + std::string(bad.blocks)));
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Expect(bad.assertion));
     EXPECT_EQ(LogCount(bad.logText), 1);
     EXPECT_EQ(LogCount("Levels/Bad.level"), 1);
+    // Where the user looks, too.
+    EXPECT_NE(err.find(bad.logText), std::string::npos) << err;
 
     Entity* knight = Named("PLAYER_KNIGHT_1");
     ASSERT_NE(knight, nullptr);

@@ -315,15 +315,16 @@ TEST_F(StructTextTest, MemberByMemberReadNullsPlainPointers)
     EXPECT_EQ(h.link, nullptr);
 }
 
-TEST_F(StructTextTest, ArrayTextGrowsAnEmptyVectorOrFillsOneOfEqualLength)
+TEST_F(StructTextTest, ArrayTextGivesTheVectorItsLength)
 {
-    std::vector<int> empty, two{8, 9}, three{7, 7, 7};
+    std::vector<int> empty, two{8, 9}, three{7, 7, 7}, four{1, 2, 3, 4};
     Read(empty, "1,2,3");
     EXPECT_EQ(empty, (std::vector<int>{1, 2, 3}));
 
     Read(two, "1,2,3");
-    EXPECT_TRUE(Expect("!\"Invalid initial size for serialized array type\""));
-    EXPECT_EQ(two, (std::vector<int>{8, 9}));
+    EXPECT_EQ(two, (std::vector<int>{1, 2, 3}));
+    Read(four, "5,6");
+    EXPECT_EQ(four, (std::vector<int>{5, 6}));
 
     Read(three, "1,2,3");
     EXPECT_EQ(three, (std::vector<int>{1, 2, 3}));
