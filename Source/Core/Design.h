@@ -87,7 +87,7 @@ public:
     const EntityDefMap& GetAllEntityDefs() const { return m_entityDefs; }
     const EntityMap& GetAllEntities() const { return m_entities; }
 
-    /// The entity "Singleton" holding the 28 singleton components; null before it is built.
+    /// The entity "Singleton" holding one component of each singleton type; null before it is built.
     Entity* GetSingletonEntity() const { return m_singletonEntity; }
     /// The entry of that name among the component definitions: for a singleton class name the
     /// singleton instance.

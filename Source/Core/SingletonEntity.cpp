@@ -39,6 +39,7 @@ void Design::CreateSingletonEntity()
 
     Entity* singleton = m_entityPool.Construct();
     singleton->m_name = "Singleton";
+    singleton->m_components.reserve(kSingletonComponentCount);
     m_singletonEntity = singleton;
 
     // In id order. A type without a registered meta type is still created: the routines need

@@ -3,6 +3,7 @@
 #include "Core/BTManager.h"
 #include "Core/BTScriptFunctions.h"
 #include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Core/Components.h"
 #include "Core/CoreLog.h"
 #include "Core/Design.h"
 #include "Base/Log.h"

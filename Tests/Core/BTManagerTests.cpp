@@ -3,7 +3,7 @@
 
 #include "Core/BTManager.h"
 #include "Core/BTNodes.h"
-#include "Core/BTScriptFunctions.h"
+#include "Core/BTScriptFunctionList.h"
 #include "Tests/Core/BehaviorTreeTestNodes.h"
 #include "Core/CoreLog.h"
 #include "Core/Design.h"

@@ -7,7 +7,7 @@
 #include "Core/GameObj.h"
 #include "Base/Log.h"
 #include "Core/MetaManager.h"
-#include "Core/MetaSerialization.h"
+#include "Core/MetaRegistration.h"
 #include "Core/RoutineManager.h"
 #include "Tests/Core/RoutineTestRoutine.h"
 #include "Tests/Support/TestSupport.h"
@@ -27,10 +27,8 @@ inline void RegisterMissingComponentTypes()
     if (!meta::IsRegisteredName(#name))                                                                      \
     {                                                                                                        \
         auto* type = new meta::ComponentType(                                                                \
-            #name, sizeof(name), nullptr, nullptr, StructDeserialize<name>, StructSerialize<name>,           \
-            StructConvertFromString<name>, StructConvertToString<name>, StructCompare<name>,                 \
-            StructAssign<name>, []() -> void* { return static_cast<Component*>(name::Create()); }, nullptr,  \
-            singleton);                                                                                      \
+            #name, sizeof(name), nullptr, nullptr, meta::StructFamily<name>(),                               \
+            []() -> void* { return static_cast<Component*>(name::Create()); }, nullptr, singleton);          \
         meta::Register(type);                                                                                \
         meta::RegisterStruct(type);                                                                          \
         meta::Instance::Set<name>(type);                                                                     \

@@ -14,8 +14,10 @@ std::vector<std::string> DeclaredOrder()
 {
     std::vector<std::string> names;
 #define PT_COLLECT_NAME(kind, token, type, name) names.emplace_back(name);
-    PT_REGISTRATION_HEAD(PT_COLLECT_NAME)
-    PT_REGISTRATION_CATALOGUE(PT_COLLECT_NAME)
+#define PT_COLLECT_ROW(kind, token, type, name) PT_ROW_RUNS(PT_COLLECT_NAME, kind, token, type, name)
+    PT_REGISTRATION_HEAD(PT_COLLECT_ROW)
+    PT_REGISTRATION_CATALOGUE(PT_COLLECT_ROW)
+#undef PT_COLLECT_ROW
 #undef PT_COLLECT_NAME
     return names;
 }
