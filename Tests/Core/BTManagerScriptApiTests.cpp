@@ -8,7 +8,7 @@
 #include "Core/Design.h"
 #include "Base/Log.h"
 #include "Core/LuaStateManager.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <map>
 #include <vector>
@@ -21,8 +21,7 @@ protected:
     ~ScriptApiTest() override
     {
         SetScriptEntityLookUp(nullptr);
-        while (!m_design.GetAllEntities().empty())
-            m_design.MarkEntityDestroy(m_design.GetAllEntities().begin()->second);
+        Testing::DestroyLiveEntities(m_design);
         for (Entity* entity : m_entities)
             if (!entity->IsDestroyed())
                 entity->FlagForDeletion();

@@ -1,7 +1,7 @@
 // Editing entity definitions: new definitions, renaming, adding and removing components, and
 // what is refused.
 
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <gtest/gtest.h>
 

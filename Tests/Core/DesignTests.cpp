@@ -2,7 +2,8 @@
 // Singleton entity and "SCANNER_OBJECT".
 
 #include "Core/BTScriptFunctions.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +125,7 @@ TEST_F(DesignDefinitions, CopiesKeepTheNameAndTheDefinition)
 TEST_F(DesignDefinitions, MarkedEntitiesLeaveTheMapsAtOnceAndTheRegistryAtTheRelease)
 {
     ASSERT_TRUE(LoadDesign(KnightDesign()));
-    Testing::TestRoutine& listener = AddListener("Listener");
+    auto& listener = AddRoutine<Testing::TestRoutine>("Listener");
     Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
     const unsigned id = clone->GetId();
     EXPECT_EQ(BTScript::LookUpEntity(id), clone);

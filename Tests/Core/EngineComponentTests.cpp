@@ -4,7 +4,7 @@
 #include "Core/BehaviorTree.h"
 #include "Core/Components.h"
 #include "Core/MetaTypes.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,15 +17,7 @@ class EngineComponentTest : public Testing::CheckedTest
 {
 };
 
-/// A pooled copy of source, released at the end of the scope.
-template <class C> struct PooledClone
-{
-    explicit PooledClone(const C& source) : copy(static_cast<C*>(source.Clone())) {}
-    ~PooledClone() { copy->Release(); }
-    PooledClone(const PooledClone&) = delete;
-    PooledClone& operator=(const PooledClone&) = delete;
-    C* copy;
-};
+using Testing::PooledClone;
 
 TEST_F(EngineComponentTest, UnsavedFieldsStartAtTheirDefaults)
 {

@@ -2,7 +2,8 @@
 // counter across level loads, and bad input.
 
 #include "Base/Base.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 #include "Base/TextSerializer.h"
 
 #include <algorithm>
@@ -95,12 +96,7 @@ protected:
         return D().LoadLevel(name);
     }
     /// What the game-state manager does when a game ends.
-    void DestroyGame()
-    {
-        while (!D().GetAllEntities().empty())
-            D().MarkEntityDestroy(D().GetAllEntities().begin()->second);
-        ReleaseFlaggedGameObjs();
-    }
+    void DestroyGame() { Testing::DestroyLiveEntities(D()); }
     Entity* Named(const std::string& name) { return D().GetEntity(name); }
     std::list<unsigned>& CreateQueue()
     {

@@ -46,13 +46,6 @@ void PinGlDriver()
 }
 } // namespace
 
-// Leaks inside the X, GL and desktop-bus libraries that the tests cannot free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:swrast_dri.so\nleak:libGLX_mesa\nleak:libGL.so\nleak:libLLVM\nleak:libdbus\nleak:libX11\n"
-           "leak:libSDL2\n";
-}
-
 XvfbDisplay::XvfbDisplay()
 {
     PinGlDriver();

@@ -1,7 +1,7 @@
 // Clones and copies on some threads while others look entities up, by id in the Design and in
 // the game-object registry and by name: under ThreadSanitizer a missing lock shows up as a race.
 
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
