@@ -209,6 +209,9 @@ TEST_F(DesignDefinitions, ScannerObjectIsBuiltInAndNotWritten)
 TEST_F(DesignDefinitions, MissingDesignFileLeavesOnlyTheBuiltInObjects)
 {
     EXPECT_FALSE(D().LoadDesign());
+    // The report names its source from the repository root, wherever the program was built.
+    ASSERT_FALSE(m_asserts.Reports().empty());
+    EXPECT_EQ(m_asserts.Reports().back().file, "Source/Core/DesignFile.cpp");
     EXPECT_TRUE(Expect("!\"Design file not found\""));
     EXPECT_NE(D().GetSingletonEntity(), nullptr);
     ASSERT_EQ(D().GetAllEntityDefs().size(), 1u);
