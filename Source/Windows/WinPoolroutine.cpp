@@ -276,19 +276,15 @@ void WinPoolroutine::HandleEvent(const SDL_Event& event, bool levelEditor)
     }
 }
 
-bool WinPoolroutine::AltHeld() const
-{
-    const auto held = [this](int scancode) { return scancode < m_numKeys && m_keyState[scancode] != 0; };
-    return m_keyState && (held(SDL_SCANCODE_LALT) || held(SDL_SCANCODE_RALT));
-}
-
 void WinPoolroutine::HandleKeyDown(const SDL_KeyboardEvent& key)
 {
     const int scancode = key.keysym.scancode;
     // Keys beyond the bit sets are not the game's; the whole event is dropped.
     if (key.repeat || !InBits(m_inputData->keyboard.keysDown, scancode))
         return;
-    const bool alt = AltHeld();
+    // Alt as it was when the key went down: the key state of the frame can miss an Alt that was
+    // pressed and released between two frames.
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
 
     if (alt && s_sources.state() == e_game)
     {

@@ -69,7 +69,6 @@ private:
     /// Opens the device into the first empty slot unless it is already open.
     void OpenController(int deviceIndex);
     void CloseSlot(ControllerData& slot);
-    bool AltHeld() const;
 
     GameSettings* m_gameSettings = nullptr;
     WindowEventData* m_windowEventData = nullptr;

@@ -130,6 +130,27 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const ::testing::TestParamInfo<AltKeyCase>& info) { return std::string(info.param.name); });
 
+// Alt comes from the key event: pressed and released between two frames around F4 it still quits,
+// though the frame's key state never shows it; an Alt the event does not carry is no Alt.
+TEST_F(InputTest, AltTakenFromTheKeyEventSoAQuickAltF4StillQuits)
+{
+    s_state = e_game;
+    Settings().newState = e_game;
+    PushKeyWithModifiers(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    PushKeyWithModifiers(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT);
+    PushKeyWithModifiers(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+    Frame();
+    EXPECT_EQ(Settings().newState, e_quitToDesktop);
+    EXPECT_FALSE(Keyboard().keysPressed[SDL_SCANCODE_F4]);
+
+    Settings().newState = e_game;
+    Hold(SDL_SCANCODE_RALT);
+    PushKeyWithModifiers(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_NONE);
+    Frame();
+    EXPECT_EQ(Settings().newState, e_game);
+    EXPECT_TRUE(Keyboard().keysPressed[SDL_SCANCODE_F4]);
+}
+
 TEST_F(InputTest, KeysWithoutAltOnlyRecord)
 {
     s_state = e_game;
