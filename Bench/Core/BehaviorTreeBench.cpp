@@ -1,6 +1,7 @@
 // Behaviour trees with a Lua leaf: ticking 1,000 agents on a small tree, one Lua leaf call, and a
 // bare lua_pcall of the same Lua function with a ready-made argument, in the tree manager's state.
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/BTManager.h"
 #include "Core/BTNodes.h"
 #include "Core/BehaviorTree.h"
@@ -10,10 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
@@ -45,21 +43,13 @@ class TreeScene
 public:
     TreeScene()
     {
-        std::random_device random;
-        m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::temp_directory_path() / ("pt-bench-" + std::to_string(random()));
-        std::filesystem::create_directories(m_folder / "Scripts" / "BehaviorTrees");
-        std::filesystem::current_path(m_folder);
-        std::ofstream("Scripts/Vector.lua") << "Vector = {}\n";
-        std::ofstream("Scripts/BehaviorTrees/bench.lua") << kScript;
+        m_folder.Write("Scripts/BehaviorTrees/bench.lua", kScript);
         BTManager::Create();
     }
     ~TreeScene()
     {
         BTManager::Shutdown();
         delete BTManager::GetInstance();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
     }
     TreeScene(const TreeScene&) = delete;
     TreeScene& operator=(const TreeScene&) = delete;
@@ -77,8 +67,7 @@ public:
     lua_State* L() const { return BTManager::Get().GetLuaState()->GetLuaState(); }
 
 private:
-    std::filesystem::path m_folder;
-    std::filesystem::path m_previous;
+    BenchFolder m_folder;
 };
 
 void BM_TickAgents(benchmark::State& state)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace
@@ -260,6 +261,44 @@ TEST_F(Levels, ListsGivenAnEntryOrEmptiedSurviveSaveAndReload)
         EXPECT_EQ(store->resources[1].total, 20);
         EXPECT_TRUE(store->resources[1].destroyOnEmpty);
     }
+}
+
+// A large level goes through the name index of the text files: saved and read back it is the same
+// level, entity for entity, in the same order.
+TEST_F(Levels, TenThousandEntitiesSaveAndReloadEqual)
+{
+    for (int i = 0; i < 10000; ++i)
+    {
+        Entity* entity = D().CloneEntity(i % 3 == 0 ? "MAGE" : "PLAYER_KNIGHT");
+        if (i % 10 == 0)
+            entity->GetComponent<Transform>()->pos = glm::vec3(static_cast<float>(i), -1.0f, 0.5f);
+    }
+    // Each entity by id order: its name, its definition and the text of each component.
+    const auto level = [this]
+    {
+        std::map<unsigned, std::vector<std::string>> byId;
+        for (const auto& [id, entity] : D().GetAllEntities())
+        {
+            std::vector<std::string>& texts = byId[id];
+            texts.push_back(entity->m_name + " of " + D().GetParentEntityDef(entity)->m_name);
+            for (const auto& [type, component] : entity->m_components)
+                texts.push_back(std::to_string(type) + ": " + component->m_meta->ConvertToString(component));
+            std::sort(texts.begin() + 1, texts.end());
+        }
+        std::vector<std::vector<std::string>> ordered;
+        for (auto& [id, texts] : byId)
+            ordered.push_back(std::move(texts));
+        return ordered;
+    };
+    const auto saved = level();
+    ASSERT_TRUE(D().SaveLevel("Big"));
+    DestroyGame();
+
+    ASSERT_TRUE(D().LoadLevel("Big"));
+    EXPECT_EQ(level(), saved);
+    const std::string text = m_dir.Read("Levels/Big.level");
+    ASSERT_TRUE(D().SaveLevel("Big"));
+    EXPECT_EQ(m_dir.Read("Levels/Big.level"), text);
 }
 
 TEST_F(Levels, EntityReferencesPointAtTheSameEntitiesAfterAReload)
