@@ -56,14 +56,34 @@ template <class T> constexpr TypeCallbacks ValueFamily()
             ValueConvertFromString<T>, ValueConvertToString<T>, ValueCompare<T>,     ValueAssign<T>};
 }
 
-/// "T *". Pointers to basic values go to Lua as light userdata, pointers to structs as pointer
-/// userdata; entity and definition pointers have a text form, every other pointer has none. All
-/// compare and copy the whole pointer.
+/// The text of "T *": an entity pointer is written as the entity's id, a definition pointer as the
+/// definition's name (Core/EntitySerialization.h); every other pointer has no text form.
+template <class T> constexpr TypeCallbacks PointerTextFamily()
+{
+    if constexpr (std::is_same_v<T, Entity>)
+        return {.deserialize = EntityPointerDeserialize,
+                .serialize = EntityPointerSerialize,
+                .convertFromString = EntityPointerConvertFromString,
+                .convertToString = EntityPointerConvertToString};
+    else if constexpr (std::is_same_v<T, EntityDef>)
+        return {.deserialize = EntityDefPointerDeserialize,
+                .serialize = EntityDefPointerSerialize,
+                .convertFromString = EntityDefPointerConvertFromString,
+                .convertToString = EntityDefPointerConvertToString};
+    else
+        return {.deserialize = PointerDeserialize,
+                .serialize = PointerSerialize,
+                .convertFromString = PointerConvertFromString,
+                .convertToString = PointerConvertToString};
+}
+
+/// "T *": its text family; a pointer to a basic value goes to Lua as a light userdata, a pointer
+/// to a struct as a pointer userdata. Every pointer compares and copies as the whole address.
 template <class P> constexpr TypeCallbacks PointerFamily()
 {
     static_assert(std::is_pointer_v<P>, "a pointer type");
     using T = std::remove_pointer_t<P>;
-    TypeCallbacks callbacks{.compare = ValueCompare<P>, .assign = ValueAssign<P>};
+    TypeCallbacks callbacks = PointerTextFamily<T>();
     if constexpr (kIsBasicValue<T>)
     {
         callbacks.pushToLua = Lua::BasicPointerPushToLua;
@@ -74,27 +94,8 @@ template <class P> constexpr TypeCallbacks PointerFamily()
         callbacks.pushToLua = Lua::PointerPushToLua<T>;
         callbacks.setFromLua = Lua::PointerSetFromLua<T>;
     }
-    if constexpr (std::is_same_v<T, Entity>)
-    {
-        callbacks.deserialize = EntityPointerDeserialize;
-        callbacks.serialize = EntityPointerSerialize;
-        callbacks.convertFromString = EntityPointerConvertFromString;
-        callbacks.convertToString = EntityPointerConvertToString;
-    }
-    else if constexpr (std::is_same_v<T, EntityDef>)
-    {
-        callbacks.deserialize = EntityDefPointerDeserialize;
-        callbacks.serialize = EntityDefPointerSerialize;
-        callbacks.convertFromString = EntityDefPointerConvertFromString;
-        callbacks.convertToString = EntityDefPointerConvertToString;
-    }
-    else
-    {
-        callbacks.deserialize = PointerDeserialize;
-        callbacks.serialize = PointerSerialize;
-        callbacks.convertFromString = PointerConvertFromString;
-        callbacks.convertToString = PointerConvertToString;
-    }
+    callbacks.compare = ValueCompare<P>;
+    callbacks.assign = ValueAssign<P>;
     return callbacks;
 }
 
