@@ -1,6 +1,7 @@
 // The scheduler's own cost per frame: 24 routines with empty updates run by RoutineManager::Update
 // on the main thread and the workers, against the same 24 updates called in a plain loop.
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/Routine.h"
 #include "Core/RoutineManager.h"
 
@@ -82,6 +83,8 @@ void PlainLoop(benchmark::State& state)
 
 void SchedulerFrame(benchmark::State& state)
 {
+    // The scheduler writes its dependency-graph report into the working folder.
+    BenchFolder folder;
     auto routines = MakeRoutines(static_cast<Shape>(state.range(0)));
     RoutineManager::SetWorkerThreadCountOverride(static_cast<unsigned>(state.range(1)));
     RoutineManager& manager = RoutineManager::Get();
