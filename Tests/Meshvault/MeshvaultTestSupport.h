@@ -1,0 +1,52 @@
+#pragma once
+// Models made with the model writer and read back from memory, and the reports a load writes.
+
+#include "Meshvault/BinFileDeseralizer.h"
+#include "Meshvault/Model.h"
+#include "Tools/ModelWriter/Shapes.h"
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Testing
+{
+/// The model in the bytes, read as Model::LoadFile reads a file of that name.
+inline std::unique_ptr<Model> LoadModel(const std::vector<unsigned char>& bytes, const std::string& name = "test.bin")
+{
+    BinFileDeseralizer file(name, bytes);
+    return std::unique_ptr<Model>(Model::Load(file));
+}
+
+inline void LoadAnimation(Model& model, const std::vector<unsigned char>& bytes, const std::string& name = "clips.bin")
+{
+    BinFileDeseralizer file(name, bytes);
+    model.LoadAnimation(file);
+}
+
+/// What the function writes to standard error: the problems it reports.
+template <class Function> std::string Reports(Function&& function)
+{
+    ::testing::internal::CaptureStderr();
+    function();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+/// The test name of a case of a table whose rows start with `const char* what`.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+/// A limb of two segments of length 1 with its chain and clips.
+inline ModelWriter::ModelFile TwoSegmentLimb(std::vector<ModelWriter::Clip> clips,
+                                             ModelWriter::Variant variant = ModelWriter::Variant::e_ayam)
+{
+    return ModelWriter::LimbModel(2, 1.0f, 0.25f, std::move(clips), variant);
+}
+} // namespace Testing
