@@ -1,11 +1,12 @@
 #pragma once
 // Models made with the model writer and read back from memory, and the reports a load writes.
+// Case names of test tables come from the design tests' support.
 
 #include "Meshvault/BinFileDeseralizer.h"
 #include "Meshvault/Model.h"
+#include "Tests/Core/DesignTestSupport.h"
 #include "Tools/ModelWriter/Shapes.h"
 
-#include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -32,15 +33,6 @@ template <class Function> std::string Reports(Function&& function)
     ::testing::internal::CaptureStderr();
     function();
     return ::testing::internal::GetCapturedStderr();
-}
-
-/// The test name of a case of a table whose rows start with `const char* what`.
-template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string name = info.param.what;
-    for (char& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
 }
 
 /// A limb of two segments of length 1 with its chain and clips.
