@@ -46,6 +46,8 @@ public:
 
     /// Clears a frame of that size and sets up the camera's perspective view of it.
     void BeginFrame(int width, int height);
+    /// Projection times view of the frame begun last.
+    const glm::mat4& GetViewProjection() const { return m_viewProjection; }
     /// Draws the prototype's object at the world matrix with its tint added to the colour, posed
     /// by the skinning uniform (or in its bind pose without one).
     void Draw(const RenderPrototype& prototype, const glm::mat4& world, const glm::vec3& tint,

@@ -1,10 +1,11 @@
 #pragma once
-// Models made with the model writer and read back from memory, and the reports a load writes.
+// Models made with the model writer and read back from memory.
 // Case names of test tables come from the design tests' support.
 
 #include "Meshvault/BinFileDeseralizer.h"
 #include "Meshvault/Model.h"
 #include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/Reports.h"
 #include "Tools/ModelWriter/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@ inline void LoadAnimation(Model& model, const std::vector<unsigned char>& bytes,
 {
     BinFileDeseralizer file(name, bytes);
     model.LoadAnimation(file);
-}
-
-/// What the function writes to standard error: the problems it reports.
-template <class Function> std::string Reports(Function&& function)
-{
-    ::testing::internal::CaptureStderr();
-    function();
-    return ::testing::internal::GetCapturedStderr();
 }
 
 /// A limb of two segments of length 1 with its chain and clips.
