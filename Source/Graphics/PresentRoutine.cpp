@@ -28,10 +28,11 @@ glm::mat4 WorldMatrix(const Transform& transform)
 
 PresentRoutine::PresentRoutine() : Routine(-1, true)
 {
+    // Singletons are declared optional: they take no part in the entity filter.
     m_singletonEntries.resize(e_singletonEntryCount);
     RegisterSingletonComponent(GetComponentType("WindowEventData const"), e_windowEventsEntry,
                                e_caRead | e_caOptional, -1);
-    RegisterSingletonComponent(GetComponentType("CameraComponent const"), e_cameraEntry, e_caRead, -1);
+    RegisterSingletonComponent(GetComponentType("CameraComponent const"), e_cameraEntry, e_caRead | e_caOptional, -1);
     RegisterSingletonComponent(GetComponentType("InputData const"), e_inputEntry, e_caRead | e_caOptional, -1);
 
     // The animation component is declared for the order only: the matrices its Render's uniform

@@ -47,6 +47,8 @@ public:
 
     /// Frames presented since start-up.
     unsigned GetPresentedFrames() const { return m_presentedFrames; }
+    /// Entities announced and not destroyed since.
+    std::size_t GetEntityCount() const { return m_records.size(); }
     /// Entities drawn in the last presented frame.
     unsigned GetDrawnEntities() const { return m_drawnEntities; }
 

@@ -4,6 +4,7 @@
 #include "Base/Platform.h"
 #include "Core/GameStateManager.h"
 #include "Graphics/CameraComponent.h"
+#include "Graphics/PresentRoutine.h"
 #include "Graphics/Render.h"
 #include "Graphics/RenderPrototype.h"
 #include "Graphics/RenderableObject.h"
@@ -63,6 +64,13 @@ protected:
     }
 
     Design& D() { return *m_design; }
+    static PresentRoutine& Present()
+    {
+        for (Routine* routine : RoutineManager::Get().GetRoutines())
+            if (routine->GetName() == "PresentRoutine")
+                return *static_cast<PresentRoutine*>(routine);
+        throw std::logic_error("no PresentRoutine");
+    }
     static const Render& RenderOf(const Entity* entity) { return *entity->GetComponent<Render>(); }
 
     Testing::ScratchDir m_dir;
@@ -95,8 +103,11 @@ TEST_F(PresentRoutineTest, GivesEachDefinitionThePrototypeOfItsModelBeforeAnyEnt
 
     Entity* clone = D().CloneEntity("CRATE");
     EXPECT_EQ(RenderOf(clone).renderPrototype, crate) << "a clone carries its definition's prototype";
+    RoutineManager::Get().Update(0.01f);
+    EXPECT_EQ(Present().GetEntityCount(), 1u) << "announced, to be drawn";
     D().MarkEntityDestroy(clone);
     ReleaseFlaggedGameObjs();
+    EXPECT_EQ(Present().GetEntityCount(), 0u);
 }
 
 TEST_F(PresentRoutineTest, PutsTheCameraIntoTheCameraSingletonAndReadsWhatItDraws)
@@ -105,11 +116,7 @@ TEST_F(PresentRoutineTest, PutsTheCameraIntoTheCameraSingletonAndReadsWhatItDraw
     const auto* camera = D().GetSingletonEntity()->GetComponent<CameraComponent>();
     EXPECT_EQ(camera->camera, &SceneRenderer::Get().GetCamera());
 
-    Routine* present = nullptr;
-    for (Routine* routine : RoutineManager::Get().GetRoutines())
-        if (routine->GetName() == "PresentRoutine")
-            present = routine;
-    ASSERT_NE(present, nullptr);
+    const Routine* present = &Present();
     EXPECT_TRUE(present->IsMainThread());
     std::vector<std::pair<ComponentType, int>> declared;
     for (const CommponentEntry& entry : present->GetComponentAccessInfo())
@@ -119,7 +126,7 @@ TEST_F(PresentRoutineTest, PutsTheCameraIntoTheCameraSingletonAndReadsWhatItDraw
                                                                      {GetComponentType("Render"), 1}}));
     bool readsCamera = false;
     for (const CommponentEntry& entry : present->GetSingletonAccessInfo())
-        readsCamera |= entry.type == GetComponentType("CameraComponent") && entry.accessFlags == e_caRead;
+        readsCamera |= entry.type == GetComponentType("CameraComponent") && entry.accessFlags == (e_caRead | e_caOptional);
     EXPECT_TRUE(readsCamera);
 }
 } // namespace

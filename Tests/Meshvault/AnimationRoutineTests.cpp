@@ -131,6 +131,10 @@ TEST_F(AnimationRoutineTest, DeclaresItsAccessAndSetsUpAnUniformOverTheEntitysMa
     EXPECT_EQ(entries[AnimationRoutine::e_renderEntry].priority, 3);
     EXPECT_EQ(m_routine->GetLibraryName(), std::string("Meshvault"));
     EXPECT_FALSE(m_routine->IsMainThread());
+    const std::vector<Routine*>& order = RoutineManager::Get().GetRoutines();
+    const auto position = [&](const std::string& name)
+    { return std::find_if(order.begin(), order.end(), [&](const Routine* r) { return r->GetName() == name; }) - order.begin(); };
+    EXPECT_LT(position("AnimationRoutine"), position("PresentRoutine")) << "the matrices are written before they are drawn";
 
     Entity* limb = Announced("LIMB");
     AnimationComponent& animation = AnimationOf(limb);
