@@ -70,6 +70,9 @@ bool BinFileDeseralizer::Read(void* data, std::size_t bytes)
         return false;
     if (static_cast<std::uint64_t>(BytesLeft()) < bytes)
         return Fail("the body of a chunk is cut short");
+    // An empty array has no storage to copy into.
+    if (bytes == 0)
+        return true;
     std::memcpy(data, m_bytes.data() + m_position, bytes);
     m_position += static_cast<std::int64_t>(bytes);
     return true;
