@@ -40,19 +40,22 @@ class AnimatedScene
 public:
     AnimatedScene()
         : m_previous(std::filesystem::current_path()),
-          m_folder(std::filesystem::temp_directory_path() / ("pt-animation-bench-" + std::to_string(std::random_device()())))
+          m_folder(std::filesystem::temp_directory_path() /
+                   ("pt-animation-bench-" + std::to_string(std::random_device()())))
     {
         std::filesystem::create_directories(m_folder / "Levels");
         std::filesystem::current_path(m_folder);
         std::ofstream("Levels/design.txt")
             << "[FIGURE]\ntype = Entity\nComponents = Transform,Render,AnimationComponent\n\n"
-               "[Transform_FIGURE]\ntype = Transform\n\n[Render_FIGURE]\ntype = Render\nprototype = Figure,scene,none\n\n"
+               "[Transform_FIGURE]\ntype = Transform\n\n[Render_FIGURE]\ntype = Render\nprototype = "
+               "Figure,scene,none\n\n"
                "[AnimationComponent_FIGURE]\ntype = AnimationComponent\n";
         std::ofstream("Levels/LevelA.level");
 
-        BinFileDeseralizer file("Figure.bin", ModelWriter::EncodeModel(ModelWriter::LimbModel(
-                                                  kJoints, 0.05f, 0.02f,
-                                                  {ModelWriter::Bend(kJoints, 0.05f, {1, 0, 0}, 30.0f, 2.0f, 20)})));
+        BinFileDeseralizer file(
+            "Figure.bin",
+            ModelWriter::EncodeModel(ModelWriter::LimbModel(
+                kJoints, 0.05f, 0.02f, {ModelWriter::Bend(kJoints, 0.05f, {1, 0, 0}, 30.0f, 2.0f, 20)})));
         m_model = Model::Load(file);
         ResourceManager::Get().RegisterResource(m_model, "Figure");
 
@@ -93,7 +96,10 @@ public:
 
     AnimationRoutine& Animation() { return *m_routine; }
     const Model& GetModel() const { return *m_model; }
-    const AnimationComponent& First() const { return *m_entities.front()->GetComponent<AnimationComponent>(); }
+    const AnimationComponent& First() const
+    {
+        return *m_entities.front()->GetComponent<AnimationComponent>();
+    }
 
 private:
     std::filesystem::path m_previous;
@@ -118,7 +124,8 @@ struct PlainEntity
     std::vector<glm::mat4> matrices = std::vector<glm::mat4>(kJoints);
 };
 
-void PlainFrame(std::vector<PlainEntity>& entities, const AnimationData& clip, const std::vector<Joint>& joints)
+void PlainFrame(std::vector<PlainEntity>& entities, const AnimationData& clip,
+                const std::vector<Joint>& joints)
 {
     const std::vector<std::vector<BonePose>>& lists = *clip.GetBonePoseSets();
     for (PlainEntity& entity : entities)
@@ -163,7 +170,8 @@ void PerEntityAndJoint(benchmark::State& state)
 {
     using benchmark::Counter;
     state.counters["per_entity"] = Counter(kEntities, Counter::kIsIterationInvariantRate | Counter::kInvert);
-    state.counters["per_joint"] = Counter(kEntities * kJoints, Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["per_joint"] =
+        Counter(kEntities * kJoints, Counter::kIsIterationInvariantRate | Counter::kInvert);
 }
 
 double s_plainMicroseconds = 0.0;

@@ -8,23 +8,14 @@
 
 namespace
 {
-std::string StageLog(GLuint stage)
+/// The info log of a shader stage or a program, read with the getters of its kind.
+std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog)
 {
     GLint length = 0;
-    glGetShaderiv(stage, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
-        glGetShaderInfoLog(stage, length, nullptr, text.data());
-    return text.c_str();
-}
-
-std::string ProgramLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        glGetProgramInfoLog(program, length, nullptr, text.data());
+        getLog(object, length, nullptr, text.data());
     return text.c_str();
 }
 } // namespace
@@ -64,7 +55,7 @@ bool GLSLShader::Build(const std::string& vertexSource, const std::string& fragm
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
-        LogProblem("does not link", ProgramLog(program));
+        LogProblem("does not link", InfoLog(program, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(program);
         return false;
     }
@@ -86,8 +77,9 @@ unsigned GLSLShader::CompileStage(unsigned stage, const std::string& source) con
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE)
         return shader;
-    LogProblem(stage == GL_VERTEX_SHADER ? "vertex stage does not compile" : "fragment stage does not compile",
-               StageLog(shader));
+    LogProblem(stage == GL_VERTEX_SHADER ? "vertex stage does not compile"
+                                         : "fragment stage does not compile",
+               InfoLog(shader, glGetShaderiv, glGetShaderInfoLog));
     glDeleteShader(shader);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "Graphics/Graphics.h"
 
+#include "Base/Log.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/SceneRenderer.h"
-#include "Base/Log.h"
 #include "Windows/WinSettings.h"
 
 #include <GL/glew.h>

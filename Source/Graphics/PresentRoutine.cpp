@@ -32,21 +32,24 @@ PresentRoutine::PresentRoutine() : Routine(-1, true)
     m_singletonEntries.resize(e_singletonEntryCount);
     RegisterSingletonComponent(GetComponentType("WindowEventData const"), e_windowEventsEntry,
                                e_caRead | e_caOptional, -1);
-    RegisterSingletonComponent(GetComponentType("CameraComponent const"), e_cameraEntry, e_caRead | e_caOptional, -1);
-    RegisterSingletonComponent(GetComponentType("InputData const"), e_inputEntry, e_caRead | e_caOptional, -1);
+    RegisterSingletonComponent(GetComponentType("CameraComponent const"), e_cameraEntry,
+                               e_caRead | e_caOptional, -1);
+    RegisterSingletonComponent(GetComponentType("InputData const"), e_inputEntry, e_caRead | e_caOptional,
+                               -1);
 
     // The animation component is declared for the order only: the matrices its Render's uniform
     // points at are complete once every writer of it has run.
     m_componentEntries.resize(e_componentEntryCount);
     RegisterComponent(GetComponentType("Render const"), e_renderEntry, e_caRead, -1);
     RegisterComponent(GetComponentType("Transform const"), e_transformEntry, e_caRead, -1);
-    RegisterComponent(GetComponentType("AnimationComponent const"), e_animationEntry, e_caRead | e_caOptional, -1);
+    RegisterComponent(GetComponentType("AnimationComponent const"), e_animationEntry, e_caRead | e_caOptional,
+                      -1);
 }
 
 void PresentRoutine::OnSingletonEntityCreated(Entity* singleton)
 {
-    m_input = static_cast<const InputData*>(
-        GetComponent(singleton, m_singletonEntries[e_inputEntry].type, true));
+    m_input =
+        static_cast<const InputData*>(GetComponent(singleton, m_singletonEntries[e_inputEntry].type, true));
 
     // Set once before any routine starts, so the camera routines find the camera from their
     // OnInitApp on; this is no write of the frame, which only reads the singleton.
@@ -121,8 +124,8 @@ void PresentRoutine::DrawEntities()
     {
         if (!record.render || !record.transform || !record.render->renderPrototype)
             continue;
-        renderer.Draw(*record.render->renderPrototype, WorldMatrix(*record.transform), record.render->TintColor,
-                      record.render->skinningUniform);
+        renderer.Draw(*record.render->renderPrototype, WorldMatrix(*record.transform),
+                      record.render->TintColor, record.render->skinningUniform);
         ++m_drawnEntities;
     }
     glUseProgram(0);

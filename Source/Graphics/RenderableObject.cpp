@@ -105,6 +105,9 @@ bool RenderableObject::HasSkinnedLayout() const
         return false;
     const std::vector<VBO::Attribute>& attributes = m_vbo->GetAttributes();
     auto feeds = [&](int index)
-    { return std::any_of(attributes.begin(), attributes.end(), [&](const VBO::Attribute& a) { return a.index == index; }); };
+    {
+        return std::any_of(attributes.begin(), attributes.end(),
+                           [&](const VBO::Attribute& a) { return a.index == index; });
+    };
     return feeds(4) && feeds(5);
 }

@@ -81,7 +81,8 @@ std::string Prelude(bool skinned)
 {
     std::string text = "#version 330 core\n";
     if (skinned)
-        text += "#define SKINNED\n#define MAX_SKINNING_MATRICES " + std::to_string(kMaxSkinningMatrices) + "\n";
+        text +=
+            "#define SKINNED\n#define MAX_SKINNING_MATRICES " + std::to_string(kMaxSkinningMatrices) + "\n";
     return text;
 }
 

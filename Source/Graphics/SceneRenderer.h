@@ -77,7 +77,8 @@ private:
     Locations m_skinnedLocations;
     bool m_ready = false;
     FreeCamera m_camera;
-    std::map<std::pair<const RenderableObject*, const GLSLShader*>, std::unique_ptr<RenderPrototype>> m_prototypes;
+    std::map<std::pair<const RenderableObject*, const GLSLShader*>, std::unique_ptr<RenderPrototype>>
+        m_prototypes;
     /// Names reported as unknown, so each is named once.
     std::unordered_set<std::string> m_unknownNames;
     glm::mat4 m_viewProjection{1.0f};

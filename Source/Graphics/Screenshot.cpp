@@ -37,8 +37,8 @@ bool SaveScreenshot(const std::string& path, int width, int height)
                     pixels.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes, rowBytes);
 
     // Bytes R, G, B, A in memory.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.data(), width, height, 32,
-                                                              static_cast<int>(rowBytes), SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.data(), width, height, 32, static_cast<int>(rowBytes), SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return Fail(path, SDL_GetError());
     const bool saved = IMG_SavePNG(surface, NormalizePath(path).c_str()) == 0;

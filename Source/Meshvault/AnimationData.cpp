@@ -28,7 +28,8 @@ bool AnimationData::Read(BinFileDeseralizer& file, bool variant)
     const std::size_t keyBytes = withScale ? kKeyBytes : kUnscaledKeyBytes;
 
     std::int32_t listCount = 0;
-    if (!file.Read(duration) || !file.Read(listCount) || !file.Fits(listCount, sizeof(std::int32_t), "key lists"))
+    if (!file.Read(duration) || !file.Read(listCount) ||
+        !file.Fits(listCount, sizeof(std::int32_t), "key lists"))
         return false;
     bonePoseSets.assign(static_cast<std::size_t>(listCount), {});
     for (std::vector<BonePose>& keys : bonePoseSets)

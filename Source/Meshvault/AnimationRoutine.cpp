@@ -192,7 +192,8 @@ void AnimationRoutine::Animate(AnimationComponent& animation, float dt) const
     }
 
     // Cross-fade: both clips stand still until the factor passes 1.
-    if (animation.blendFactor < 1.0f && hasPrevious && animation.previousAnimation != animation.currentAnimation)
+    if (animation.blendFactor < 1.0f && hasPrevious &&
+        animation.previousAnimation != animation.currentAnimation)
     {
         animation.blendFactor += animation.blendSpeed * dt;
         if (animation.blendFactor <= 1.0f)

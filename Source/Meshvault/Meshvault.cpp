@@ -48,7 +48,8 @@ void LoadConfig(Model& model, const std::string& name)
         if (file.empty())
             Base::ReportProblem(where + "an animation line names no file; nothing loaded");
         else if (!IsAnimationFileName(file))
-            Base::ReportProblem(where + "\"" + file + "\" is no file inside " + kAssetFolder + "; nothing loaded");
+            Base::ReportProblem(where + "\"" + file + "\" is no file inside " + kAssetFolder +
+                                "; nothing loaded");
         else
             model.LoadAnimation(kAssetFolder + file);
     }

@@ -31,12 +31,12 @@ struct AttributeRow
     bool integer;
 };
 constexpr AttributeRow kAttributes[] = {
-    {0, 3, 0, 0, false},   // position
-    {1, 3, 3, 3, false},   // normal
-    {2, 2, 6, 6, false},   // texture coordinates
-    {3, 3, 13, 8, false},  // tangent
-    {4, 4, 8, -1, false},  // bone weights
-    {5, 4, 12, -1, true},  // bone indices
+    {0, 3, 0, 0, false},  // position
+    {1, 3, 3, 3, false},  // normal
+    {2, 2, 6, 6, false},  // texture coordinates
+    {3, 3, 13, 8, false}, // tangent
+    {4, 4, 8, -1, false}, // bone weights
+    {5, 4, 12, -1, true}, // bone indices
 };
 
 void Report(const BinFileDeseralizer& file, const std::string& what)
@@ -69,7 +69,8 @@ bool NextChunk(BinFileDeseralizer& file, BinFileDeseralizer::Chunk& chunk)
         return false;
     file.ReadChunk(chunk);
     if (chunk.size < 0)
-        return file.Fail("the chunk " + TagText(chunk.tag) + " has the negative size " + std::to_string(chunk.size));
+        return file.Fail("the chunk " + TagText(chunk.tag) + " has the negative size " +
+                         std::to_string(chunk.size));
     return true;
 }
 } // namespace
@@ -152,7 +153,8 @@ bool Model::CheckMeshAgainstSkeleton(BinFileDeseralizer& file) const
 {
     if (!m_mesh || m_mesh->IsSkinned() == IsSkinned())
         return true;
-    return file.Fail(IsSkinned() ? "a static mesh comes with a skeleton" : "a skinned mesh comes without a skeleton");
+    return file.Fail(IsSkinned() ? "a static mesh comes with a skeleton"
+                                 : "a skinned mesh comes without a skeleton");
 }
 
 void Model::LoadAnimation(std::string path)
@@ -188,9 +190,10 @@ void Model::LoadAnimation(BinFileDeseralizer& file)
 
     for (std::unique_ptr<AnimationData>& anim : clips)
     {
-        ASSERT_AT(anim->GetBonePoseSets()->size() == this->m_animationDataSet->GetSkeleton().GetNumberOfJoints(),
-                  "anim->GetBonePoseSets()->size() == this->m_animationDataSet->GetSkeleton().GetNumberOfJoints()",
-                  kSourceName, 177);
+        ASSERT_AT(
+            anim->GetBonePoseSets()->size() == this->m_animationDataSet->GetSkeleton().GetNumberOfJoints(),
+            "anim->GetBonePoseSets()->size() == this->m_animationDataSet->GetSkeleton().GetNumberOfJoints()",
+            kSourceName, 177);
         m_animationDataSet->AddAnimationData(anim.release(), file.GetPath());
     }
 }

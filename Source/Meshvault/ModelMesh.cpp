@@ -25,7 +25,8 @@ bool ReadRecords(BinFileDeseralizer& file, std::vector<Vertex>& vertices, int co
 
 /// Each triangle's tangent from its positions and texture coordinates, summed per vertex and
 /// normalised; a vertex that no triangle gives a direction points along +z.
-template <class Vertex> void ComputeTangents(std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices)
+template <class Vertex>
+void ComputeTangents(std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices)
 {
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
     {
@@ -61,7 +62,8 @@ bool ModelMesh::Read(BinFileDeseralizer& file, bool)
     if (!ReadIndices(file) || !ReadVertices(file))
         return false;
 
-    const auto outside = std::find_if(indices.begin(), indices.end(), [this](std::uint32_t index)
+    const auto outside = std::find_if(indices.begin(), indices.end(),
+                                      [this](std::uint32_t index)
                                       { return index >= static_cast<std::uint32_t>(vertexCount); });
     if (outside != indices.end())
         return file.Fail("index " + std::to_string(*outside) + " is not below the vertex count " +

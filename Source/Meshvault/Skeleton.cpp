@@ -39,8 +39,9 @@ bool ReadJoint(BinFileDeseralizer& file, bool variant, Joint& joint)
     float rotation[4];
     float scale[3] = {1.0f, 1.0f, 1.0f};
     const bool read = file.Read(joint.name.data(), nameLength) && file.Read(joint.parentIndex) &&
-                      file.Read(unused, 3 * sizeof(float)) && (!variant || file.Read(unused + 3, 4 * sizeof(float))) &&
-                      file.Read(translation) && file.Read(rotation) && (variant || file.Read(scale));
+                      file.Read(unused, 3 * sizeof(float)) &&
+                      (!variant || file.Read(unused + 3, 4 * sizeof(float))) && file.Read(translation) &&
+                      file.Read(rotation) && (variant || file.Read(scale));
     if (!read)
         return false;
     joint.offset = PoseMatrix(glm::vec3(translation[0], translation[1], translation[2]),
@@ -102,7 +103,8 @@ void Skeleton::InterpolateKeyFrame(const Animation& anim, int joint, float time,
     // The caller keeps the key numbers in step with the time; one outside its list is kept inside.
     const std::vector<BonePose>& keys = (*lists)[joint];
     const int last = static_cast<int>(keys.size()) - 1;
-    const int frame = joint < static_cast<int>(anim.currentJointPoseFrame.size()) ? anim.currentJointPoseFrame[joint] : 0;
+    const int frame =
+        joint < static_cast<int>(anim.currentJointPoseFrame.size()) ? anim.currentJointPoseFrame[joint] : 0;
     const int k = std::clamp(frame, 0, last);
     const BonePose& key = keys[k];
     if (k < last && time >= key.time)
@@ -139,7 +141,8 @@ void Skeleton::ComputeJointMatrixBuffer(const Animation& anim, std::vector<glm::
         glm::vec3 translation;
         glm::vec3 scale;
         InterpolateKeyFrame(anim, static_cast<int>(j), time, rotation, translation, scale);
-        jointMatrixbuffer[j] = ParentMatrix(j, jointMatrixbuffer, 187) * PoseMatrix(translation, rotation, scale);
+        jointMatrixbuffer[j] =
+            ParentMatrix(j, jointMatrixbuffer, 187) * PoseMatrix(translation, rotation, scale);
     }
 }
 
@@ -158,7 +161,8 @@ void Skeleton::ComputeBlendJointMatrixBuffer(const Animation& from, const Animat
         const glm::quat rotation = glm::slerp(fromRotation, toRotation, blendFactor);
         const glm::vec3 translation = (1.0f - blendFactor) * fromTranslation + blendFactor * toTranslation;
         const glm::vec3 scale = (1.0f - blendFactor) * fromScale + blendFactor * toScale;
-        jointMatrixbuffer[j] = ParentMatrix(j, jointMatrixbuffer, 227) * PoseMatrix(translation, rotation, scale);
+        jointMatrixbuffer[j] =
+            ParentMatrix(j, jointMatrixbuffer, 227) * PoseMatrix(translation, rotation, scale);
     }
 }
 

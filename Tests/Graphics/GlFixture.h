@@ -62,8 +62,8 @@ protected:
 
     /// Whether the world point, seen through the projection, lands on a pixel of another colour
     /// than the clear colour.
-    static bool Drawn(const std::vector<unsigned char>& pixels, int width, int height, const glm::mat4& viewProjection,
-                      const glm::vec3& point)
+    static bool Drawn(const std::vector<unsigned char>& pixels, int width, int height,
+                      const glm::mat4& viewProjection, const glm::vec3& point)
     {
         const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
         const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width));

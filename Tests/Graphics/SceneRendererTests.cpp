@@ -25,7 +25,8 @@ public:
     Square() : RenderableObject(true)
     {
         const float n[3] = {0, -1, 0};
-        for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        for (const glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
         {
             const float record[11] = {corner.x, 0, corner.y, n[0], n[1], n[2], 0, 0, 1, 0, 0};
             m_vertices.insert(m_vertices.end(), record, record + 11);
@@ -37,7 +38,8 @@ public:
         m_vbo->Create(0x8892);
         m_ebo->Create(0x8893);
         m_ebo->SendDataToBuffer(0x88E4, m_indices, sizeof(m_indices));
-        m_vbo->SendDataToBuffer(0x88E4, m_vertices.data(), static_cast<unsigned>(m_vertices.size() * sizeof(float)));
+        m_vbo->SendDataToBuffer(0x88E4, m_vertices.data(),
+                                static_cast<unsigned>(m_vertices.size() * sizeof(float)));
         m_vbo->EnableAttribute(0, 3, 11, 0);
         m_vbo->EnableAttribute(1, 3, 11, 3);
         m_vbo->EnableAttribute(2, 2, 11, 6);
@@ -81,8 +83,9 @@ TEST_F(SceneRendererTest, AShaderThatDoesNotBuildIsLoggedWithGLsReason)
     EXPECT_EQ(broken.GetProgram(), 0u);
 
     GLSLShader unlinked("unlinked");
-    EXPECT_FALSE(unlinked.Build("#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n",
-                                "#version 330 core\nout vec4 color;\nvoid notMain() { color = vec4(1.0); }\n"));
+    EXPECT_FALSE(
+        unlinked.Build("#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n",
+                       "#version 330 core\nout vec4 color;\nvoid notMain() { color = vec4(1.0); }\n"));
     const std::string log = GraphicsLog();
     EXPECT_NE(log.find("Shader \"broken\": vertex stage does not compile:\n"), std::string::npos) << log;
     EXPECT_NE(log.find("undeclared"), std::string::npos) << "GL's own reason: " << log;
@@ -122,7 +125,8 @@ TEST_F(SceneRendererTest, DrawsAStaticObjectAtItsPlaceWithItsTint)
 
     // The camera starts at the origin looking along +y; the square stands 6 ahead, 3 to the right.
     renderer.BeginFrame(width, height);
-    renderer.Draw(prototype, glm::translate(glm::mat4(1.0f), glm::vec3(3, 6, 0)), glm::vec3(1, 0, 0), nullptr);
+    renderer.Draw(prototype, glm::translate(glm::mat4(1.0f), glm::vec3(3, 6, 0)), glm::vec3(1, 0, 0),
+                  nullptr);
     const std::vector<unsigned char> pixels = ReadFrame(width, height);
     const glm::mat4& viewProjection = renderer.GetViewProjection();
     EXPECT_TRUE(Drawn(pixels, width, height, viewProjection, {3, 6, 0}));

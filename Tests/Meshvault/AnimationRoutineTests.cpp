@@ -1,20 +1,14 @@
 // The animation routine in a game started over a design of animated prototypes: set-up and
 // release of the skinning uniform, and the timeline of clips, blends and restarts frame by frame.
 
-#include "Core/Design.h"
-#include "Core/GameObj.h"
-#include "Core/GameStateManager.h"
-#include "Core/RoutineManager.h"
-#include "Base/Platform.h"
 #include "Graphics/Render.h"
 #include "Graphics/RenderPrototype.h"
 #include "Graphics/ResourceManager.h"
-#include "Graphics/SceneRenderer.h"
 #include "Graphics/Uniform.h"
 #include "Meshvault/AnimationComponent.h"
 #include "Meshvault/AnimationDataSet.h"
 #include "Meshvault/AnimationRoutine.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Graphics/DrawnGameTest.h"
 #include "Tests/Meshvault/MeshvaultTestSupport.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,7 +24,10 @@ std::vector<ModelWriter::Clip> LimbClips()
     ModelWriter::Clip empty = ModelWriter::Pose(2, 1.0f, {});
     empty.keys[1].clear();
     return {ModelWriter::Bend(2, 1.0f, {1, 0, 0}, kQuarterTurn, 1.0f, 5),
-            ModelWriter::Pose(2, 1.0f, {glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(kQuarterTurn), glm::vec3(1, 0, 0))}, 0.5f),
+            ModelWriter::Pose(
+                2, 1.0f,
+                {glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(kQuarterTurn), glm::vec3(1, 0, 0))},
+                0.5f),
             empty};
 }
 
@@ -41,82 +38,36 @@ public:
     Plain() : RenderableObject(true) {}
 };
 
-/// An animated prototype drawing the model of that name.
-std::string Prototype(const std::string& name, const std::string& model)
-{
-    return "[" + name + "]\ntype = Entity\nComponents = Transform,Render,AnimationComponent\n\n[Transform_" + name +
-           "]\ntype = Transform\n\n[Render_" + name + "]\ntype = Render\nprototype = " + model +
-           ",scene,none\n\n[AnimationComponent_" + name + "]\ntype = AnimationComponent\n\n";
-}
-
-class AnimationRoutineTest : public Testing::CheckedTest
+class AnimationRoutineTest : public Testing::DrawnGameTest
 {
 protected:
     void SetUp() override
     {
-        Platform::SetClock([]() -> std::uint32_t { return 1000; });
-        Platform::SetSleep([](std::uint32_t) {});
-        Testing::RegisterMissingComponentTypes();
-        m_log = Log::CreateLog("Log_Core.txt");
-        SetCoreLog(m_log);
-        Base::SetAssertLog(m_log);
-
+        DrawnGameTest::SetUp();
         ResourceManager::Get().RegisterResource(
-            Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb(LimbClips()))).release(), "Limb");
+            Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb(LimbClips()))).release(),
+            "Limb");
         ResourceManager::Get().RegisterResource(new Plain(), "Plain");
-
-        m_dir.Write("Levels/design.txt", Prototype("LIMB", "Limb") + Prototype("PLAIN", "Plain"));
-        m_dir.Write("Levels/LevelA.level", "");
-        m_design = std::make_unique<Design>();
-        ASSERT_TRUE(m_design->LoadDesign());
-        RoutineManager::SetWorkerThreadCountOverride(1);
-        char program[] = "game";
-        char* argv[] = {program, nullptr};
-        GameStateManager::Create(1, argv, false);
-        for (Routine* routine : RoutineManager::Get().GetRoutines())
-            if (routine->GetName() == "AnimationRoutine")
-                m_routine = static_cast<AnimationRoutine*>(routine);
+        Start(Prototype("LIMB", "Limb", "AnimationComponent") +
+              Prototype("PLAIN", "Plain", "AnimationComponent"));
+        m_routine = FindRoutine<AnimationRoutine>("AnimationRoutine");
         ASSERT_NE(m_routine, nullptr);
-    }
-
-    void TearDown() override
-    {
-        while (!m_design->GetAllEntities().empty())
-            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
-        GameStateManager::Destroy();
-        ReleaseFlaggedGameObjs();
-        m_design.reset();
-        RoutineManager::SetWorkerThreadCountOverride(0);
-        SceneRenderer::Get().Release();
-        ResourceManager::Get().ReleaseAll();
-        Base::SetAssertLog(nullptr);
-        SetCoreLog(nullptr);
-        Log::DestroyLog(m_log);
-        Platform::SetSleep(nullptr);
-        Platform::SetClock(nullptr);
-        CheckedTest::TearDown();
-    }
-
-    void Frame(float dt)
-    {
-        RoutineManager::Get().Update(dt);
-        ReleaseFlaggedGameObjs();
     }
 
     /// A clone of the prototype, announced and set up.
     Entity* Announced(const std::string& prototype)
     {
-        Entity* entity = m_design->CloneEntity(prototype);
+        Entity* entity = D().CloneEntity(prototype);
         Frame(0.0f);
         return entity;
     }
 
-    static AnimationComponent& AnimationOf(Entity* entity) { return *entity->GetComponent<AnimationComponent>(); }
+    static AnimationComponent& AnimationOf(Entity* entity)
+    {
+        return *entity->GetComponent<AnimationComponent>();
+    }
     static Render& RenderOf(Entity* entity) { return *entity->GetComponent<Render>(); }
 
-    Testing::ScratchDir m_dir;
-    Log* m_log = nullptr;
-    std::unique_ptr<Design> m_design;
     AnimationRoutine* m_routine = nullptr;
 };
 
@@ -133,8 +84,13 @@ TEST_F(AnimationRoutineTest, DeclaresItsAccessAndSetsUpAnUniformOverTheEntitysMa
     EXPECT_FALSE(m_routine->IsMainThread());
     const std::vector<Routine*>& order = RoutineManager::Get().GetRoutines();
     const auto position = [&](const std::string& name)
-    { return std::find_if(order.begin(), order.end(), [&](const Routine* r) { return r->GetName() == name; }) - order.begin(); };
-    EXPECT_LT(position("AnimationRoutine"), position("PresentRoutine")) << "the matrices are written before they are drawn";
+    {
+        return std::find_if(order.begin(), order.end(),
+                            [&](const Routine* r) { return r->GetName() == name; }) -
+               order.begin();
+    };
+    EXPECT_LT(position("AnimationRoutine"), position("PresentRoutine"))
+        << "the matrices are written before they are drawn";
 
     Entity* limb = Announced("LIMB");
     AnimationComponent& animation = AnimationOf(limb);
@@ -243,9 +199,10 @@ TEST_F(AnimationRoutineTest, AClipThatCannotBePlayedLeavesTheEntityAlone)
         int current;
         int previous;
     };
-    for (const Case& c : {Case{"no clip", -1, -1}, Case{"a clip number past the clips", 3, -1},
-                          Case{"a negative clip number", -2, -1}, Case{"a previous clip past the clips", 0, 9},
-                          Case{"a clip with an empty key list", 2, -1}, Case{"blending from it", 0, 2}})
+    for (const Case& c :
+         {Case{"no clip", -1, -1}, Case{"a clip number past the clips", 3, -1},
+          Case{"a negative clip number", -2, -1}, Case{"a previous clip past the clips", 0, 9},
+          Case{"a clip with an empty key list", 2, -1}, Case{"blending from it", 0, 2}})
     {
         animation.currentAnimation = c.current;
         animation.previousAnimation = c.previous;
@@ -272,19 +229,21 @@ TEST_F(AnimationRoutineTest, ACopyGetsItsOwnUniformAndItsDestructionLeavesTheSou
     const Uniform* sourceUniform = RenderOf(source).skinningUniform;
     ASSERT_NE(sourceUniform, nullptr);
 
-    Entity* copy = m_design->CopyEntity(source);
+    Entity* copy = D().CopyEntity(source);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(RenderOf(copy).skinningUniform, sourceUniform) << "a Render copy shares the uniform until set-up";
+    EXPECT_EQ(RenderOf(copy).skinningUniform, sourceUniform)
+        << "a Render copy shares the uniform until set-up";
     Frame(0.0f);
     const Uniform* copyUniform = RenderOf(copy).skinningUniform;
     ASSERT_NE(copyUniform, nullptr);
     EXPECT_NE(copyUniform, sourceUniform);
     EXPECT_EQ(copyUniform->GetData(), AnimationOf(copy).jointMatrices.data());
 
-    m_design->MarkEntityDestroy(copy);
+    D().MarkEntityDestroy(copy);
     Frame(0.1f);
     EXPECT_EQ(RenderOf(source).skinningUniform, sourceUniform);
-    EXPECT_EQ(sourceUniform->GetData(), AnimationOf(source).jointMatrices.data()) << "still alive: the sanitizer checks";
+    EXPECT_EQ(sourceUniform->GetData(), AnimationOf(source).jointMatrices.data())
+        << "still alive: the sanitizer checks";
     EXPECT_EQ(m_routine->GetEntityCount(), 1u);
 }
 } // namespace

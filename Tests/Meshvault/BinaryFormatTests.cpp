@@ -77,22 +77,27 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ModelChunkWalk,
     ::testing::Values(
         WalkCase{"an 8-byte ayam file", [](ChunkWriter& w) { w.Header("ayam"); }, true, false, false, 0},
-        WalkCase{"a whole model", [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), Clip(w), Clip(w); },
-                 true, true, true, 2},
+        WalkCase{"a whole model",
+                 [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), Clip(w), Clip(w); }, true, true,
+                 true, 2},
         WalkCase{"an unknown chunk of 12 between known ones",
-                 [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Unknown12(w), Skeleton(w), Unknown12(w), Clip(w); },
+                 [](ChunkWriter& w)
+                 { w.Header("ayam"), Mesh(w), Unknown12(w), Skeleton(w), Unknown12(w), Clip(w); },
                  true, true, true, 1},
         WalkCase{"tag 0 mid-file ends the reading",
-                 [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), w.ChunkHeader(0, 0), Clip(w); }, true,
-                 true, true, 0},
-        WalkCase{"a few bytes after the last chunk", [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), w.U8(7); },
+                 [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), w.ChunkHeader(0, 0), Clip(w); },
                  true, true, true, 0},
+        WalkCase{"a few bytes after the last chunk",
+                 [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), w.U8(7); }, true, true, true,
+                 0},
         WalkCase{"an unknown chunk reaching past the file's end",
-                 [](ChunkWriter& w) { w.Header("ayam"), Mesh(w), Skeleton(w), w.ChunkHeader(0x12345678, 1 << 30); },
+                 [](ChunkWriter& w)
+                 { w.Header("ayam"), Mesh(w), Skeleton(w), w.ChunkHeader(0x12345678, 1 << 30); },
                  true, true, true, 0},
         WalkCase{"the header's size is not read",
                  [](ChunkWriter& w) { w.Header("ayam", -77), Mesh(w), Skeleton(w); }, true, true, true, 0},
-        WalkCase{"an unknown header", [](ChunkWriter& w) { w.Header("abcd"), Mesh(w); }, false, false, false, 0},
+        WalkCase{"an unknown header", [](ChunkWriter& w) { w.Header("abcd"), Mesh(w); }, false, false, false,
+                 0},
         WalkCase{"an empty file", [](ChunkWriter&) {}, false, false, false, 0}),
     Testing::CaseName<WalkCase>);
 
@@ -132,7 +137,8 @@ TEST_P(BrokenModelFile, GivesNoModelAndOneReportNamingTheFile)
     ChunkWriter writer;
     c.build(writer);
     std::unique_ptr<Model> model;
-    const std::string reports = Testing::Reports([&] { model = Testing::LoadModel(writer.Bytes(), "Assets/bad.bin"); });
+    const std::string reports =
+        Testing::Reports([&] { model = Testing::LoadModel(writer.Bytes(), "Assets/bad.bin"); });
     EXPECT_EQ(model, nullptr);
     EXPECT_NE(reports.find("Assets/bad.bin: "), std::string::npos) << reports;
     EXPECT_NE(reports.find(c.reason), std::string::npos) << reports;
@@ -180,12 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"mesh type 2", MeshHeader(2, 0, {}, 0), "mesh type 2"},
         BrokenCase{"a negative index count", MeshHeader(0, -3, {}, 0), "-3 indices do not fit"},
-        BrokenCase{"more indices than the chunk holds", MeshHeader(0, 3000000, {0, 1, 2}, 3), "3000000 indices"},
+        BrokenCase{"more indices than the chunk holds", MeshHeader(0, 3000000, {0, 1, 2}, 3),
+                   "3000000 indices"},
         BrokenCase{"an index count no multiple of 3", MeshHeader(0, 4, {0, 1, 2, 0}, 3), "no multiple of 3"},
-        BrokenCase{"an index not below the vertex count", MeshHeader(0, 3, {0, 1, 3}, 3), "index 3 is not below"},
-        BrokenCase{"more vertices than the chunk holds", MeshHeader(0, 3, {0, 1, 2}, 4, 3), "4 vertices do not fit"},
-        BrokenCase{"a skinned mesh without skeleton",
-                   [](ChunkWriter& w) { w.Header("ayam"), Mesh(w); }, "skinned mesh comes without a skeleton"},
+        BrokenCase{"an index not below the vertex count", MeshHeader(0, 3, {0, 1, 3}, 3),
+                   "index 3 is not below"},
+        BrokenCase{"more vertices than the chunk holds", MeshHeader(0, 3, {0, 1, 2}, 4, 3),
+                   "4 vertices do not fit"},
+        BrokenCase{"a skinned mesh without skeleton", [](ChunkWriter& w) { w.Header("ayam"), Mesh(w); },
+                   "skinned mesh comes without a skeleton"},
         BrokenCase{"a static mesh with a skeleton",
                    [](ChunkWriter& w)
                    {
@@ -212,18 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "cut short"},
         BrokenCase{"more key lists than the clip holds",
-                   [](ChunkWriter& w) { w.Header("ayam"), Skeleton(w), w.Begin("mina"), w.F32(1), w.I32(1 << 29), w.End(); },
+                   [](ChunkWriter& w)
+                   { w.Header("ayam"), Skeleton(w), w.Begin("mina"), w.F32(1), w.I32(1 << 29), w.End(); },
                    "536870912 key lists"},
         BrokenCase{"more keys than the clip holds",
                    [](ChunkWriter& w)
                    { w.Header("ayam"), Skeleton(w), w.Begin("mina"), w.F32(1), w.I32(1), w.I32(2), w.End(); },
                    "2 keys"},
-        BrokenCase{"a chunk of negative size", [](ChunkWriter& w) { w.Header("ayam"), w.ChunkHeader(0x11, -8); },
-                   "negative size -8"},
+        BrokenCase{"a chunk of negative size",
+                   [](ChunkWriter& w) { w.Header("ayam"), w.ChunkHeader(0x11, -8); }, "negative size -8"},
         BrokenCase{"a mesh cut short by the file's end",
-                   [](ChunkWriter& w) { w.Header("ayam"), w.ChunkHeader(MakeChunkTag("hsem"), 400), w.I32(0), w.I32(3); },
+                   [](ChunkWriter& w)
+                   { w.Header("ayam"), w.ChunkHeader(MakeChunkTag("hsem"), 400), w.I32(0), w.I32(3); },
                    "3 indices do not fit"},
-        BrokenCase{"an unknown header", [](ChunkWriter& w) { w.Header("MAYA"); }, "neither \"2mpd\" nor \"ayam\""}),
+        BrokenCase{"an unknown header", [](ChunkWriter& w) { w.Header("MAYA"); },
+                   "neither \"2mpd\" nor \"ayam\""}),
     Testing::CaseName<BrokenCase>);
 
 TEST(ModelFile, AClipBeforeAnySkeletonIsDroppedWithAReport)
@@ -236,7 +248,8 @@ TEST(ModelFile, AClipBeforeAnySkeletonIsDroppedWithAReport)
     Skeleton(writer);
     Clip(writer);
     std::unique_ptr<Model> model;
-    const std::string reports = Testing::Reports([&] { model = Testing::LoadModel(writer.Bytes(), "early.bin"); });
+    const std::string reports =
+        Testing::Reports([&] { model = Testing::LoadModel(writer.Bytes(), "early.bin"); });
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->TotalAnimations(), 1);
     EXPECT_NE(reports.find("early.bin: 2 clip(s) before any skeleton dropped"), std::string::npos) << reports;
@@ -245,7 +258,8 @@ TEST(ModelFile, AClipBeforeAnySkeletonIsDroppedWithAReport)
 class AnimationFile : public Testing::CheckedTest
 {
 protected:
-    std::unique_ptr<Model> m_limb = Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb({kBend})));
+    std::unique_ptr<Model> m_limb =
+        Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb({kBend})));
 };
 
 TEST_F(AnimationFile, ABrokenFileAddsNoneOfItsClips)
@@ -267,10 +281,11 @@ TEST_F(AnimationFile, ABrokenFileAddsNoneOfItsClips)
 
 TEST_F(AnimationFile, AModelWithoutSkeletonTakesNoClips)
 {
-    std::unique_ptr<Model> box = Testing::LoadModel(ModelWriter::EncodeModel({Variant::e_ayam, ModelWriter::Box(glm::vec3(1.0f)), {}, {}}));
+    std::unique_ptr<Model> box = Testing::LoadModel(
+        ModelWriter::EncodeModel({Variant::e_ayam, ModelWriter::Box(glm::vec3(1.0f)), {}, {}}));
     ASSERT_NE(box, nullptr);
-    const std::string reports =
-        Testing::Reports([&] { Testing::LoadAnimation(*box, ModelWriter::EncodeAnimations({kBend}), "Assets/idle.bin"); });
+    const std::string reports = Testing::Reports(
+        [&] { Testing::LoadAnimation(*box, ModelWriter::EncodeAnimations({kBend}), "Assets/idle.bin"); });
     EXPECT_EQ(box->TotalAnimations(), 0);
     EXPECT_NE(reports.find("Assets/idle.bin: the model has no skeleton"), std::string::npos) << reports;
 }

@@ -1,12 +1,12 @@
 // A corpus of broken files made from valid ones (cut short, counts and sizes overwritten, tags
 // swapped) loads nothing that breaks the model's invariants; the sanitizers watch every read.
 
-#include "Meshvault/AnimationComponent.h"
 #include "Meshvault/AnimationData.h"
 #include "Meshvault/AnimationDataSet.h"
 #include "Meshvault/ModelMesh.h"
 #include "Meshvault/Skeleton.h"
 #include "Tests/Meshvault/MeshvaultTestSupport.h"
+#include "Tests/Meshvault/PoseEveryClip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,9 +22,10 @@ std::vector<Bytes> ValidFiles()
                                                   ModelWriter::Pose(3, 1.0f, {})};
     ModelWriter::ModelFile box;
     box.mesh = ModelWriter::Box(glm::vec3(1.0f));
-    return {ModelWriter::EncodeModel(ModelWriter::LimbModel(3, 1.0f, 0.2f, clips, ModelWriter::Variant::e_ayam)),
-            ModelWriter::EncodeModel(ModelWriter::LimbModel(3, 1.0f, 0.2f, clips, ModelWriter::Variant::e_2mpd)),
-            ModelWriter::EncodeModel(box), ModelWriter::EncodeAnimations(clips)};
+    return {
+        ModelWriter::EncodeModel(ModelWriter::LimbModel(3, 1.0f, 0.2f, clips, ModelWriter::Variant::e_ayam)),
+        ModelWriter::EncodeModel(ModelWriter::LimbModel(3, 1.0f, 0.2f, clips, ModelWriter::Variant::e_2mpd)),
+        ModelWriter::EncodeModel(box), ModelWriter::EncodeAnimations(clips)};
 }
 
 /// Broken copies of a file: every cut, then seeded overwrites of 4-byte words with counts and
@@ -58,7 +59,8 @@ void ExpectWellFormed(const Model& model)
         ASSERT_EQ(mesh->indices.size(), static_cast<std::size_t>(mesh->indexCount));
         ASSERT_EQ(mesh->indexCount % 3, 0);
         ASSERT_EQ(mesh->IsSkinned(), model.IsSkinned());
-        const std::size_t vertices = mesh->IsSkinned() ? mesh->GetSkinnedVertices().size() : mesh->GetStaticVertices().size();
+        const std::size_t vertices =
+            mesh->IsSkinned() ? mesh->GetSkinnedVertices().size() : mesh->GetStaticVertices().size();
         ASSERT_EQ(vertices, static_cast<std::size_t>(mesh->vertexCount));
         for (std::uint32_t index : mesh->indices)
             ASSERT_LT(index, vertices);
@@ -69,32 +71,8 @@ void ExpectWellFormed(const Model& model)
         ASSERT_EQ(skeleton.joints.size(), skeleton.GetNumberOfJoints());
         for (std::size_t i = 0; i < skeleton.joints.size(); ++i)
             ASSERT_TRUE(skeleton.joints[i].parentIndex == -1 ||
-                        (skeleton.joints[i].parentIndex >= 0 && skeleton.joints[i].parentIndex < static_cast<int>(i)));
-    }
-}
-
-/// Poses every clip at a few times, with key numbers from inside and outside the lists.
-void PoseEveryClip(const Model& model)
-{
-    const AnimationDataSet* dataSet = model.GetAnimationDataSet();
-    if (!dataSet)
-        return;
-    const Skeleton& skeleton = dataSet->GetSkeleton();
-    std::vector<glm::mat4> buffer(skeleton.GetNumberOfJoints());
-    for (const auto& clip : dataSet->GetAnimationMap())
-    {
-        Animation animation;
-        animation.animationData = clip.get();
-        for (int frame : {0, 1, 7})
-        {
-            animation.currentJointPoseFrame.assign(skeleton.GetNumberOfJoints(), frame);
-            for (float time : {0.0f, 0.4f, 5.0f})
-            {
-                skeleton.ComputeJointMatrixBuffer(animation, buffer, time);
-                skeleton.ComputeBlendJointMatrixBuffer(animation, animation, 0.5f, buffer, time, 0.0f);
-                skeleton.ComputeSkinningMatrixBuffer(buffer);
-            }
-        }
+                        (skeleton.joints[i].parentIndex >= 0 &&
+                         skeleton.joints[i].parentIndex < static_cast<int>(i)));
     }
 }
 
@@ -126,7 +104,7 @@ TEST(CorruptFiles, LoadNothingBadAndReadNothingOutsideTheirBuffers)
                     ++loaded;
                     ExpectWellFormed(*model);
                     model->Initialize();
-                    PoseEveryClip(*model);
+                    Testing::PoseEveryClip(*model);
                 }
             }
         });

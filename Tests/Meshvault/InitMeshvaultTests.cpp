@@ -51,7 +51,9 @@ TEST_F(InitMeshvaultTest, LoadsEveryBinFileWithTheClipsOfItsConfigThenTheResourc
     WriteBytes("Assets/sub/Knight.bin", ModelWriter::EncodeModel(Testing::TwoSegmentLimb({ClipOf(1.0f)})));
     WriteBytes("Assets/walk.bin", ModelWriter::EncodeAnimations({ClipOf(2.0f), ClipOf(3.0f)}));
     WriteBytes("Assets/jump.anim", ModelWriter::EncodeAnimations({ClipOf(4.0f)}));
-    WriteBytes("Assets/Rock.BIN", ModelWriter::EncodeModel({ModelWriter::Variant::e_ayam, ModelWriter::Box(glm::vec3(1)), {}, {}}));
+    WriteBytes(
+        "Assets/Rock.BIN",
+        ModelWriter::EncodeModel({ModelWriter::Variant::e_ayam, ModelWriter::Box(glm::vec3(1)), {}, {}}));
     m_dir.Write("Assets/Knight.config", "animation walk walk.bin\r\n"
                                         "Animation swing walk.bin\n"
                                         "# a comment\n"
@@ -71,7 +73,8 @@ TEST_F(InitMeshvaultTest, LoadsEveryBinFileWithTheClipsOfItsConfigThenTheResourc
     ASSERT_NE(walk, nullptr) << "an animation-only file is registered";
     EXPECT_EQ(walk->GetMesh(), nullptr);
     EXPECT_EQ(walk->GetVAO(), nullptr) << "and never uploaded";
-    EXPECT_NE(reports.find("Assets/walk.bin: 2 clip(s) before any skeleton dropped"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("Assets/walk.bin: 2 clip(s) before any skeleton dropped"), std::string::npos)
+        << reports;
 
     EXPECT_EQ(ResourceManager::Get().GetResource("Rock"), nullptr) << "the extension is compared exactly";
     EXPECT_EQ(ResourceManager::Get().GetResource("jump"), nullptr);

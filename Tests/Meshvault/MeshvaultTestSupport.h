@@ -16,13 +16,15 @@
 namespace Testing
 {
 /// The model in the bytes, read as Model::LoadFile reads a file of that name.
-inline std::unique_ptr<Model> LoadModel(const std::vector<unsigned char>& bytes, const std::string& name = "test.bin")
+inline std::unique_ptr<Model> LoadModel(const std::vector<unsigned char>& bytes,
+                                        const std::string& name = "test.bin")
 {
     BinFileDeseralizer file(name, bytes);
     return std::unique_ptr<Model>(Model::Load(file));
 }
 
-inline void LoadAnimation(Model& model, const std::vector<unsigned char>& bytes, const std::string& name = "clips.bin")
+inline void LoadAnimation(Model& model, const std::vector<unsigned char>& bytes,
+                          const std::string& name = "clips.bin")
 {
     BinFileDeseralizer file(name, bytes);
     model.LoadAnimation(file);

@@ -84,11 +84,13 @@ TEST_P(MeshTangents, FollowTheTextureAndNormaliseInBothLayouts)
 
 INSTANTIATE_TEST_SUITE_P(
     Triangles, MeshTangents,
-    ::testing::Combine(::testing::Values(TangentCase{"uvs along the edges", {{0, 0}, {1, 0}, {0, 1}}, {1, 0, 0}},
-                                         TangentCase{"uvs turned a quarter", {{0, 0}, {0, 1}, {-1, 0}}, {0, -1, 0}},
-                                         TangentCase{"coincident uvs", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
-                                                     glm::normalize(glm::vec3(1))}),
-                       ::testing::Bool()));
+    ::testing::Combine(
+        ::testing::Values(TangentCase{"uvs along the edges", {{0, 0}, {1, 0}, {0, 1}}, {1, 0, 0}},
+                          TangentCase{"uvs turned a quarter", {{0, 0}, {0, 1}, {-1, 0}}, {0, -1, 0}},
+                          TangentCase{"coincident uvs",
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+                                      glm::normalize(glm::vec3(1))}),
+        ::testing::Bool()));
 
 /// A skeleton with a translated, turned and (in "ayam") scaled joint, and a clip over it.
 ModelWriter::ModelFile Posed(Variant variant, const glm::vec3& scale)
@@ -105,8 +107,10 @@ ModelWriter::ModelFile Posed(Variant variant, const glm::vec3& scale)
 
 TEST(SkeletonFile, BothVariantsGiveTheSameOffsetsAndKeysWithUnitScaleIn2mpd)
 {
-    std::unique_ptr<Model> first = Testing::LoadModel(ModelWriter::EncodeModel(Posed(Variant::e_2mpd, glm::vec3(3.0f))));
-    std::unique_ptr<Model> second = Testing::LoadModel(ModelWriter::EncodeModel(Posed(Variant::e_ayam, glm::vec3(1.0f))));
+    std::unique_ptr<Model> first =
+        Testing::LoadModel(ModelWriter::EncodeModel(Posed(Variant::e_2mpd, glm::vec3(3.0f))));
+    std::unique_ptr<Model> second =
+        Testing::LoadModel(ModelWriter::EncodeModel(Posed(Variant::e_ayam, glm::vec3(1.0f))));
     ASSERT_TRUE(first && second);
     const std::vector<Joint>& a = first->GetAnimationDataSet()->GetSkeleton().GetJoints();
     const std::vector<Joint>& b = second->GetAnimationDataSet()->GetSkeleton().GetJoints();
@@ -138,7 +142,8 @@ TEST(SkeletonFile, BothVariantsGiveTheSameOffsetsAndKeysWithUnitScaleIn2mpd)
 
 TEST(SkeletonFile, AnOffsetIsTranslateTimesRotateTimesScale)
 {
-    std::unique_ptr<Model> model = Testing::LoadModel(ModelWriter::EncodeModel(Posed(Variant::e_ayam, {2.0f, 0.5f, -3.0f})));
+    std::unique_ptr<Model> model =
+        Testing::LoadModel(ModelWriter::EncodeModel(Posed(Variant::e_ayam, {2.0f, 0.5f, -3.0f})));
     ASSERT_NE(model, nullptr);
     const Joint& joint = model->GetAnimationDataSet()->GetSkeleton().GetJoints()[1];
     const glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, -2.0f, 3.0f)) *
@@ -161,8 +166,10 @@ TEST(SkeletonFile, RootsAndChildrenFollowTheParents)
     const Skeleton& skeleton = model->GetAnimationDataSet()->GetSkeleton();
     const std::vector<Joint>& joints = skeleton.GetJoints();
     ASSERT_EQ(skeleton.GetNumberOfJoints(), 5u);
-    EXPECT_EQ(skeleton.GetRoots(), (std::vector<Joint*>{const_cast<Joint*>(&joints[0]), const_cast<Joint*>(&joints[3])}));
-    EXPECT_EQ(joints[0].children, (std::vector<Joint*>{const_cast<Joint*>(&joints[1]), const_cast<Joint*>(&joints[2])}));
+    EXPECT_EQ(skeleton.GetRoots(),
+              (std::vector<Joint*>{const_cast<Joint*>(&joints[0]), const_cast<Joint*>(&joints[3])}));
+    EXPECT_EQ(joints[0].children,
+              (std::vector<Joint*>{const_cast<Joint*>(&joints[1]), const_cast<Joint*>(&joints[2])}));
     EXPECT_EQ(joints[3].children, (std::vector<Joint*>{const_cast<Joint*>(&joints[4])}));
     EXPECT_TRUE(joints[4].children.empty());
     for (int i = 0; i < 5; ++i)
@@ -176,7 +183,8 @@ class SeparateClips : public Testing::CheckedTest
 TEST_F(SeparateClips, AreAppendedAfterTheModelsOwnAndAWrongCountIsReported)
 {
     ModelWriter::Clip own = ModelWriter::Bend(2, 1.0f, {1, 0, 0}, 30.0f, 1.0f, 2);
-    std::unique_ptr<Model> model = Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb({own})));
+    std::unique_ptr<Model> model =
+        Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb({own})));
     ASSERT_NE(model, nullptr);
 
     ModelWriter::Clip fits = ModelWriter::Bend(2, 1.0f, {1, 0, 0}, 30.0f, 2.0f, 2);
@@ -250,21 +258,22 @@ ModelWriter::ModelFile BoxFile()
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Upload,
-    ::testing::Values(LayoutCase{"static box: 24 records of 44 bytes, attributes 0 to 3",
-                                 BoxFile(),
-                                 24 * 44,
-                                 36 * 4,
-                                 {{0, 3, 11, 0, false}, {1, 3, 11, 3, false}, {2, 2, 11, 6, false}, {3, 3, 11, 8, false}}},
-                      LayoutCase{"skinned limb: 48 records of 64 bytes, attributes 0 to 5",
-                                 Testing::TwoSegmentLimb({}),
-                                 48 * 64,
-                                 72 * 4,
-                                 {{0, 3, 16, 0, false},
-                                  {1, 3, 16, 3, false},
-                                  {2, 2, 16, 6, false},
-                                  {3, 3, 16, 13, false},
-                                  {4, 4, 16, 8, false},
-                                  {5, 4, 16, 12, true}}}),
+    ::testing::Values(
+        LayoutCase{"static box: 24 records of 44 bytes, attributes 0 to 3",
+                   BoxFile(),
+                   24 * 44,
+                   36 * 4,
+                   {{0, 3, 11, 0, false}, {1, 3, 11, 3, false}, {2, 2, 11, 6, false}, {3, 3, 11, 8, false}}},
+        LayoutCase{"skinned limb: 48 records of 64 bytes, attributes 0 to 5",
+                   Testing::TwoSegmentLimb({}),
+                   48 * 64,
+                   72 * 4,
+                   {{0, 3, 16, 0, false},
+                    {1, 3, 16, 3, false},
+                    {2, 2, 16, 6, false},
+                    {3, 3, 16, 13, false},
+                    {4, 4, 16, 8, false},
+                    {5, 4, 16, 12, true}}}),
     Testing::CaseName<LayoutCase>);
 
 TEST(Upload, AModelWithoutMeshIsNeverUploaded)

@@ -79,21 +79,23 @@ const std::vector<BonePose> kTwoKeys = {Key(0.0f, {0, 0, 0}), Key(2.0f, {4, 0, 0
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyInterpolation,
-    ::testing::Values(KeyCase{"between two keys", kTwoKeys, 0, 0.5f, 1.0f},
-                      KeyCase{"before key k", {Key(1.0f, {2, 0, 0}), Key(3.0f, {6, 0, 0})}, 0, 0.5f, 2.0f},
-                      KeyCase{"exactly at key k plus 1", kTwoKeys, 0, 2.0f, 4.0f},
-                      KeyCase{"past the last key", kTwoKeys, 1, 9.0f, 4.0f},
-                      KeyCase{"a single key", {Key(0.5f, {7, 0, 0})}, 0, 5.0f, 7.0f},
-                      KeyCase{"two keys at one time", {Key(1.0f, {1, 0, 0}), Key(1.0f, {9, 0, 0})}, 0, 1.0f, 9.0f},
-                      KeyCase{"a key number past its list", kTwoKeys, 5, 1.0f, 4.0f},
-                      KeyCase{"a negative key number", kTwoKeys, -3, 1.0f, 2.0f}),
+    ::testing::Values(
+        KeyCase{"between two keys", kTwoKeys, 0, 0.5f, 1.0f},
+        KeyCase{"before key k", {Key(1.0f, {2, 0, 0}), Key(3.0f, {6, 0, 0})}, 0, 0.5f, 2.0f},
+        KeyCase{"exactly at key k plus 1", kTwoKeys, 0, 2.0f, 4.0f},
+        KeyCase{"past the last key", kTwoKeys, 1, 9.0f, 4.0f},
+        KeyCase{"a single key", {Key(0.5f, {7, 0, 0})}, 0, 5.0f, 7.0f},
+        KeyCase{"two keys at one time", {Key(1.0f, {1, 0, 0}), Key(1.0f, {9, 0, 0})}, 0, 1.0f, 9.0f},
+        KeyCase{"a key number past its list", kTwoKeys, 5, 1.0f, 4.0f},
+        KeyCase{"a negative key number", kTwoKeys, -3, 1.0f, 2.0f}),
     Testing::CaseName<KeyCase>);
 
 TEST(KeyInterpolation, TurnsBySphericalInterpolation)
 {
     std::unique_ptr<Skeleton> skeleton = MakeSkeleton({-1});
     AnimationData clip;
-    clip.bonePoseSets = {{Key(0.0f, {}), Key(1.0f, {}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)))}};
+    clip.bonePoseSets = {
+        {Key(0.0f, {}), Key(1.0f, {}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)))}};
     glm::quat rotation;
     glm::vec3 translation, scale;
     skeleton->InterpolateKeyFrame(Playing(clip, {0}), 0, 0.5f, rotation, translation, scale);
@@ -114,7 +116,8 @@ TEST(JointMatrices, AChildIsItsParentTimesItsLocalPose)
     std::vector<glm::mat4> buffer(2);
     skeleton->ComputeJointMatrixBuffer(animation, buffer, 0.0f);
     const glm::mat4 parent = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) * glm::mat4_cast(quarter);
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+    const glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
     ExpectMatrix(buffer[0], parent, "root");
     ExpectMatrix(buffer[1], parent * local, "child");
 
@@ -149,12 +152,16 @@ TEST(Blend, HalfwayBetweenOppositeQuarterTurnsIsNoTurn)
     plus.bonePoseSets = {{Key(0.0f, {2, 0, 0}, glm::angleAxis(glm::radians(90.0f), axis))}};
     minus.bonePoseSets = {{Key(0.0f, {0, 0, 4}, glm::angleAxis(glm::radians(-90.0f), axis))}};
     std::vector<glm::mat4> buffer(1);
-    skeleton->ComputeBlendJointMatrixBuffer(Playing(plus, {0}), Playing(minus, {0}), 0.5f, buffer, 0.0f, 0.0f);
-    ExpectMatrix(buffer[0], glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 2)), "no turn, the mean translation");
+    skeleton->ComputeBlendJointMatrixBuffer(Playing(plus, {0}), Playing(minus, {0}), 0.5f, buffer, 0.0f,
+                                            0.0f);
+    ExpectMatrix(buffer[0], glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 2)),
+                 "no turn, the mean translation");
 
-    skeleton->ComputeBlendJointMatrixBuffer(Playing(plus, {0}), Playing(minus, {0}), 0.0f, buffer, 0.0f, 0.0f);
+    skeleton->ComputeBlendJointMatrixBuffer(Playing(plus, {0}), Playing(minus, {0}), 0.0f, buffer, 0.0f,
+                                            0.0f);
     ExpectMatrix(buffer[0],
-                 glm::translate(glm::mat4(1.0f), glm::vec3(2, 0, 0)) * glm::mat4_cast(plus.bonePoseSets[0][0].rotation),
+                 glm::translate(glm::mat4(1.0f), glm::vec3(2, 0, 0)) *
+                     glm::mat4_cast(plus.bonePoseSets[0][0].rotation),
                  "a factor of 0 is the first clip");
 }
 
@@ -183,7 +190,8 @@ TEST_F(BrokenPoseData, NeverReadsOutsideTheKeyListsOrTheBuffer)
     // A parent outside the buffer counts as none.
     skeleton->joints[2].parentIndex = 7;
     skeleton->ComputeJointMatrixBuffer(Playing(clip, {0, 0, 0}), buffer, 0.0f);
-    EXPECT_TRUE(Expect("joints[i].parentIndex >= 0 && joints[i].parentIndex < (int)jointMatrixbuffer.size()"));
+    EXPECT_TRUE(
+        Expect("joints[i].parentIndex >= 0 && joints[i].parentIndex < (int)jointMatrixbuffer.size()"));
     EXPECT_EQ(buffer[2], glm::mat4(1.0f));
 }
 } // namespace

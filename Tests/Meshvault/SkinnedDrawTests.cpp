@@ -52,15 +52,16 @@ TEST_F(SkinnedDraw, ALimbBentAtItsSecondJointIsDrawnWhereThePosePutsIt)
     // Two segments of length 1 standing on the origin; the pose turns joint 1 (at z = 1) a
     // quarter about x, so the upper segment points along -y at height 1.
     const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
-    Model* model = Testing::LoadModel(ModelWriter::EncodeModel(
-                                          Testing::TwoSegmentLimb({ModelWriter::Pose(2, 1.0f, {glm::quat(1, 0, 0, 0), quarter})})))
+    Model* model = Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb(
+                                          {ModelWriter::Pose(2, 1.0f, {glm::quat(1, 0, 0, 0), quarter})})))
                        .release();
     ASSERT_NE(model, nullptr);
     model->Initialize();
     ResourceManager::Get().RegisterResource(model, "Limb");
     RenderPrototype* prototype = SceneRenderer::Get().GetPrototype("Limb");
     ASSERT_NE(prototype, nullptr);
-    ASSERT_EQ(prototype->GetShader(), SceneRenderer::Get().GetShader(true)) << "bone attributes: the skinned variant";
+    ASSERT_EQ(prototype->GetShader(), SceneRenderer::Get().GetShader(true))
+        << "bone attributes: the skinned variant";
 
     const glm::vec3 upper(0, 0, 1.6f), bent(0, -0.6f, 1.0f), lower(0, 0, 0.4f);
     const std::vector<unsigned char> unposed = DrawFromTheSide(*prototype, nullptr);
@@ -75,7 +76,8 @@ TEST_F(SkinnedDraw, ALimbBentAtItsSecondJointIsDrawnWhereThePosePutsIt)
     std::vector<glm::mat4> matrices(2);
     skeleton.ComputeJointMatrixBuffer(pose, matrices, 0.0f);
     skeleton.ComputeSkinningMatrixBuffer(matrices);
-    m_uniform = std::make_unique<Uniform>(prototype->GetShader(), matrices.data(), "skinningMatrices", 2, e_uniformMat4);
+    m_uniform = std::make_unique<Uniform>(prototype->GetShader(), matrices.data(), "skinningMatrices", 2,
+                                          e_uniformMat4);
 
     const std::vector<unsigned char> posed = DrawFromTheSide(*prototype, m_uniform.get());
     EXPECT_TRUE(At(posed, lower));

@@ -40,7 +40,8 @@ int main(int argc, char** argv)
     long counts[2][2] = {};
     for (int y = 0; y < image->h; ++y)
     {
-        const auto* row = static_cast<const unsigned char*>(image->pixels) + static_cast<long>(y) * image->pitch;
+        const auto* row =
+            static_cast<const unsigned char*>(image->pixels) + static_cast<long>(y) * image->pitch;
         for (int x = 0; x < image->w; ++x)
         {
             const unsigned char* pixel = row + x * 4;
@@ -49,11 +50,13 @@ int main(int argc, char** argv)
             counts[1][half] += Dominates(pixel, 1);
         }
     }
-    std::printf("%s: %dx%d, red %ld left / %ld right, green %ld left / %ld right\n", argv[1], image->w, image->h,
-                counts[0][0], counts[0][1], counts[1][0], counts[1][1]);
+    std::printf("%s: %dx%d, red %ld left / %ld right, green %ld left / %ld right\n", argv[1], image->w,
+                image->h, counts[0][0], counts[0][1], counts[1][0], counts[1][1]);
     SDL_FreeSurface(image);
-    const bool shown = counts[0][0] >= kSeen && counts[1][1] >= kSeen && counts[0][1] == 0 && counts[1][0] == 0;
+    const bool shown =
+        counts[0][0] >= kSeen && counts[1][1] >= kSeen && counts[0][1] == 0 && counts[1][0] == 0;
     if (!shown)
-        std::fprintf(stderr, "the static crate (red, left) and the animated limb (green, right) are not both shown\n");
+        std::fprintf(
+            stderr, "the static crate (red, left) and the animated limb (green, right) are not both shown\n");
     return shown ? 0 : 1;
 }

@@ -17,8 +17,9 @@ struct Face
     glm::vec3 v;
 };
 constexpr Face kFaces[] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
 };
 
 /// Appends a box; its vertices are weighted wholly to the joint.
@@ -115,7 +116,8 @@ Clip Pose(int joints, float segmentLength, const std::vector<glm::quat>& rotatio
     return clip;
 }
 
-ModelFile LimbModel(int segments, float segmentLength, float halfWidth, std::vector<Clip> clips, Variant variant)
+ModelFile LimbModel(int segments, float segmentLength, float halfWidth, std::vector<Clip> clips,
+                    Variant variant)
 {
     ModelFile model;
     model.variant = variant;

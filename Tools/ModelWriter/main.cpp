@@ -28,8 +28,8 @@ struct Options
 
 /// How many values each option takes.
 const std::map<std::string, int> kOptionArity = {
-    {"--size", 3},     {"--variant", 1}, {"--segments", 1}, {"--length", 1},
-    {"--width", 1},    {"--clips", 1},   {"--angle", 1},    {"--duration", 1},
+    {"--size", 3},  {"--variant", 1}, {"--segments", 1}, {"--length", 1},
+    {"--width", 1}, {"--clips", 1},   {"--angle", 1},    {"--duration", 1},
 };
 
 int Usage(const char* problem)
@@ -57,7 +57,8 @@ bool Parse(int argc, char** argv, Options& options, std::string& problem)
         if (arity == kOptionArity.end())
             return (problem = std::string("unknown option ") + argv[i], false);
         if (i + arity->second >= argc)
-            return (problem = std::string(argv[i]) + " needs " + std::to_string(arity->second) + " value(s)", false);
+            return (problem = std::string(argv[i]) + " needs " + std::to_string(arity->second) + " value(s)",
+                    false);
         std::vector<std::string>& values = options.values[argv[i]];
         values.assign(argv + i + 1, argv + i + 1 + arity->second);
         i += arity->second;
@@ -79,7 +80,8 @@ std::vector<ModelWriter::Clip> Clips(const Options& options, int segments, float
     std::vector<ModelWriter::Clip> clips;
     for (int k = 0; k < count; ++k)
         clips.push_back(ModelWriter::Bend(segments, length, glm::vec3(1, 0, 0),
-                                          angle * static_cast<float>(k + 1) / static_cast<float>(count), duration, 9));
+                                          angle * static_cast<float>(k + 1) / static_cast<float>(count),
+                                          duration, 9));
     return clips;
 }
 } // namespace
@@ -106,14 +108,16 @@ int main(int argc, char** argv)
     {
         ModelWriter::ModelFile model;
         model.variant = variant;
-        model.mesh = ModelWriter::Box(glm::vec3(Number(options, "--size", 0, 1.0f), Number(options, "--size", 1, 1.0f),
-                                                Number(options, "--size", 2, 1.0f)) *
-                                      0.5f);
+        model.mesh =
+            ModelWriter::Box(glm::vec3(Number(options, "--size", 0, 1.0f), Number(options, "--size", 1, 1.0f),
+                                       Number(options, "--size", 2, 1.0f)) *
+                             0.5f);
         bytes = ModelWriter::EncodeModel(model);
     }
     else if (options.command == "limb")
-        bytes = ModelWriter::EncodeModel(ModelWriter::LimbModel(
-            segments, length, Number(options, "--width", 0, 0.25f), Clips(options, segments, length), variant));
+        bytes = ModelWriter::EncodeModel(ModelWriter::LimbModel(segments, length,
+                                                                Number(options, "--width", 0, 0.25f),
+                                                                Clips(options, segments, length), variant));
     else if (options.command == "clips")
         bytes = ModelWriter::EncodeAnimations(Clips(options, segments, length));
     else

@@ -3,11 +3,11 @@
 // Built only in the clang fuzzing build (scripts/run-fuzz.sh).
 
 #include "Base/AssertHandler.h"
-#include "Meshvault/AnimationComponent.h"
 #include "Meshvault/AnimationDataSet.h"
 #include "Meshvault/BinFileDeseralizer.h"
 #include "Meshvault/Model.h"
 #include "Meshvault/Skeleton.h"
+#include "Tests/Meshvault/PoseEveryClip.h"
 #include "Tools/ModelWriter/Shapes.h"
 
 #include <cstddef>
@@ -17,35 +17,10 @@
 
 namespace
 {
-/// Every clip of the model at a few times, with key numbers inside and outside the lists.
-void PoseEveryClip(const Model& model)
-{
-    const AnimationDataSet* dataSet = model.GetAnimationDataSet();
-    if (!dataSet)
-        return;
-    const Skeleton& skeleton = dataSet->GetSkeleton();
-    std::vector<glm::mat4> buffer(skeleton.GetNumberOfJoints());
-    for (const auto& clip : dataSet->GetAnimationMap())
-    {
-        Animation animation;
-        animation.animationData = clip.get();
-        for (int frame : {0, 3})
-        {
-            animation.currentJointPoseFrame.assign(skeleton.GetNumberOfJoints(), frame);
-            for (float time : {0.0f, 0.5f, 4.0f})
-            {
-                skeleton.ComputeJointMatrixBuffer(animation, buffer, time);
-                skeleton.ComputeBlendJointMatrixBuffer(animation, animation, 0.5f, buffer, time, 0.0f);
-                skeleton.ComputeSkinningMatrixBuffer(buffer);
-            }
-        }
-    }
-}
-
 const std::vector<unsigned char>& LimbFile()
 {
-    static const std::vector<unsigned char> bytes = ModelWriter::EncodeModel(
-        ModelWriter::LimbModel(3, 1.0f, 0.2f, {ModelWriter::Pose(3, 1.0f, {})}, ModelWriter::Variant::e_ayam));
+    static const std::vector<unsigned char> bytes = ModelWriter::EncodeModel(ModelWriter::LimbModel(
+        3, 1.0f, 0.2f, {ModelWriter::Pose(3, 1.0f, {})}, ModelWriter::Variant::e_ayam));
     return bytes;
 }
 } // namespace
@@ -61,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::unique_ptr<Model> model{Model::Load(modelFile)})
     {
         model->Initialize();
-        PoseEveryClip(*model);
+        Testing::PoseEveryClip(*model);
     }
 
     BinFileDeseralizer limbFile("limb.bin", LimbFile());
     std::unique_ptr<Model> limb{Model::Load(limbFile)};
     BinFileDeseralizer animationFile("fuzz-clips.bin", bytes);
     limb->LoadAnimation(animationFile);
-    PoseEveryClip(*limb);
+    Testing::PoseEveryClip(*limb);
     return 0;
 }
