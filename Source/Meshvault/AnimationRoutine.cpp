@@ -125,7 +125,7 @@ void AnimationRoutine::SetUp(Record& record)
         return;
     const AnimationDataSet* dataSet = model->GetAnimationDataSet();
     if (!dataSet)
-        return ReportModelWithoutClips(model);
+        return ReportModelWithoutClips(model, record.render->prototype.modelName);
 
     // One playback state per clip, each with a key number per joint; a copy keeps its source's.
     AnimationComponent& animation = *record.animation;
@@ -153,11 +153,12 @@ void AnimationRoutine::ReleaseUniform(Record& record)
     record.uniform.reset();
 }
 
-void AnimationRoutine::ReportModelWithoutClips(const Model* model)
+void AnimationRoutine::ReportModelWithoutClips(const Model* model, const std::string& name)
 {
     if (m_reportedModels.insert(model).second)
-        Base::ReportProblem("AnimationRoutine: an entity with an AnimationComponent draws a model without "
-                            "skeleton; its entities are not animated");
+        Base::ReportProblem(
+            "AnimationRoutine: the model \"" + name +
+            "\" has no skeleton; the entities with an AnimationComponent that draw it are not animated");
 }
 
 void AnimationRoutine::Update(float dt)

@@ -60,7 +60,7 @@ private:
     void Animate(AnimationComponent& animation, float dt) const;
     /// Releases the uniform and, if the Render still holds it, clears the Render's pointer.
     static void ReleaseUniform(Record& record);
-    void ReportModelWithoutClips(const Model* model);
+    void ReportModelWithoutClips(const Model* model, const std::string& name);
 
     /// Entity id to its record.
     std::unordered_map<unsigned, Record> m_records;

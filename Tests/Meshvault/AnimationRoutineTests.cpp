@@ -48,8 +48,13 @@ protected:
             Testing::LoadModel(ModelWriter::EncodeModel(Testing::TwoSegmentLimb(LimbClips()))).release(),
             "Limb");
         ResourceManager::Get().RegisterResource(new Plain(), "Plain");
+        ModelWriter::ModelFile box;
+        box.mesh = ModelWriter::Box(glm::vec3(1.0f));
+        ResourceManager::Get().RegisterResource(Testing::LoadModel(ModelWriter::EncodeModel(box)).release(),
+                                                "Box");
         Start(Prototype("LIMB", "Limb", "AnimationComponent") +
-              Prototype("PLAIN", "Plain", "AnimationComponent"));
+              Prototype("PLAIN", "Plain", "AnimationComponent") +
+              Prototype("STATUE", "Box", "AnimationComponent"));
         m_routine = FindRoutine<AnimationRoutine>("AnimationRoutine");
         ASSERT_NE(m_routine, nullptr);
     }
@@ -221,6 +226,26 @@ TEST_F(AnimationRoutineTest, ARenderableThatIsNoModelGetsNoUniform)
     EXPECT_EQ(RenderOf(plain).skinningUniform, nullptr);
     EXPECT_EQ(AnimationOf(plain).animationDataSet, nullptr);
     Frame(0.1f);
+}
+
+TEST_F(AnimationRoutineTest, AModelWithoutSkeletonIsReportedOnceAndNotAnimated)
+{
+    std::vector<Entity*> statues;
+    const std::string reports = Testing::Reports(
+        [&]
+        {
+            statues = {D().CloneEntity("STATUE"), D().CloneEntity("STATUE")};
+            Frame(0.0f);
+            Frame(0.1f);
+        });
+    const std::string report = "AnimationRoutine: the model \"Box\" has no skeleton";
+    EXPECT_NE(reports.find(report), std::string::npos) << reports;
+    EXPECT_EQ(reports.find(report), reports.rfind(report)) << "once per model";
+    for (Entity* statue : statues)
+    {
+        EXPECT_EQ(RenderOf(statue).skinningUniform, nullptr);
+        EXPECT_EQ(AnimationOf(statue).animationDataSet, nullptr);
+    }
 }
 
 TEST_F(AnimationRoutineTest, ACopyGetsItsOwnUniformAndItsDestructionLeavesTheSourcesAlone)
