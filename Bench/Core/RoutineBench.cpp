@@ -3,6 +3,7 @@
 // starts and ends each routine's timer as the scheduler does. Each scheduler run reports its ratio
 // to the plain loop of the same shape ("ratio", measured earlier in the same run).
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/Routine.h"
 #include "Core/RoutineManager.h"
 
@@ -109,6 +110,8 @@ void PlainLoopWithTimers(benchmark::State& state)
 
 void SchedulerFrame(benchmark::State& state)
 {
+    // The scheduler writes its dependency-graph report into the working folder.
+    BenchFolder folder;
     const auto shape = static_cast<Shape>(state.range(0));
     auto routines = MakeRoutines(shape);
     RoutineManager::SetWorkerThreadCountOverride(static_cast<unsigned>(state.range(1)));
