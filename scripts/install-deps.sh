@@ -9,6 +9,7 @@ packages=(
   libtinyxml2-dev libeigen3-dev libnglib-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool libbullet-dev netgen-doc
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
