@@ -6,13 +6,10 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/Render.h"
 #include "Graphics/SceneRenderer.h"
-#include "Graphics/Screenshot.h"
-#include "Windows/InputData.h"
 #include "Windows/WinSettings.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace
@@ -34,8 +31,6 @@ PresentRoutine::PresentRoutine() : Routine(-1, true)
                                e_caRead | e_caOptional, -1);
     RegisterSingletonComponent(GetComponentType("CameraComponent const"), e_cameraEntry,
                                e_caRead | e_caOptional, -1);
-    RegisterSingletonComponent(GetComponentType("InputData const"), e_inputEntry, e_caRead | e_caOptional,
-                               -1);
 
     // The animation component is declared for the order only: the matrices its Render's uniform
     // points at are complete once every writer of it has run.
@@ -48,9 +43,6 @@ PresentRoutine::PresentRoutine() : Routine(-1, true)
 
 void PresentRoutine::OnSingletonEntityCreated(Entity* singleton)
 {
-    m_input =
-        static_cast<const InputData*>(GetComponent(singleton, m_singletonEntries[e_inputEntry].type, true));
-
     // Set once before any routine starts, so the camera routines find the camera from their
     // OnInitApp on; this is no write of the frame, which only reads the singleton.
     if (auto* camera = singleton ? singleton->GetComponent<CameraComponent>() : nullptr)
@@ -105,13 +97,6 @@ void PresentRoutine::Update(float)
     SDL_GL_GetDrawableSize(window, &width, &height);
     SceneRenderer::Get().BeginFrame(width, height);
     DrawEntities();
-
-    if (ScreenshotRequested())
-    {
-        char path[32];
-        std::snprintf(path, sizeof(path), "Screenshot_%03u.png", ++m_screenshots);
-        SaveScreenshot(path, width, height);
-    }
     SDL_GL_SwapWindow(window);
     ++m_presentedFrames;
 }
@@ -129,12 +114,4 @@ void PresentRoutine::DrawEntities()
         ++m_drawnEntities;
     }
     glUseProgram(0);
-}
-
-bool PresentRoutine::ScreenshotRequested() const
-{
-    if (!m_input)
-        return false;
-    const std::vector<bool>& pressed = m_input->keyboard.keysPressed;
-    return pressed.size() > SDL_SCANCODE_F12 && pressed[SDL_SCANCODE_F12];
 }

@@ -5,7 +5,6 @@
 
 #include <unordered_map>
 
-class InputData;
 class Render;
 class Transform;
 
@@ -14,17 +13,16 @@ class Transform;
 // definition its prototype when the application starts and puts the camera into the
 // CameraComponent singleton. A main-thread routine, as the GL context belongs to the main thread;
 // as a reader of Render, Transform, AnimationComponent and CameraComponent it runs after every
-// writer of them. F12 saves the frame as a PNG file.
+// writer of them.
 class GRAPHICS_API PresentRoutine : public Routine
 {
 public:
     /// Entry indices of the declarations, counted down in declaration order.
     enum SingletonEntry : int
     {
-        e_windowEventsEntry = 2,
-        e_cameraEntry = 1,
-        e_inputEntry = 0,
-        e_singletonEntryCount = 3,
+        e_windowEventsEntry = 1,
+        e_cameraEntry = 0,
+        e_singletonEntryCount = 2,
     };
     enum ComponentEntry : int
     {
@@ -64,13 +62,8 @@ private:
     };
 
     void DrawEntities();
-    /// The screenshot key was pressed this frame.
-    bool ScreenshotRequested() const;
-
-    const InputData* m_input = nullptr;
     /// Entity id to its record.
     std::unordered_map<unsigned, Record> m_records;
     unsigned m_presentedFrames = 0;
     unsigned m_drawnEntities = 0;
-    unsigned m_screenshots = 0;
 };

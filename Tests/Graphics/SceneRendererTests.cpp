@@ -6,13 +6,11 @@
 #include "Graphics/RenderPrototype.h"
 #include "Graphics/RenderableObject.h"
 #include "Graphics/SceneRenderer.h"
-#include "Graphics/Screenshot.h"
 #include "Graphics/VAO.h"
 #include "Graphics/VBO.h"
 #include "Tests/Graphics/GlFixture.h"
 #include "Windows/WinSettings.h"
 
-#include <SDL_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace
@@ -139,25 +137,5 @@ TEST_F(SceneRendererTest, DrawsAStaticObjectAtItsPlaceWithItsTint)
     const unsigned char* pixel = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
     EXPECT_EQ(pixel[0], 255) << "the red tint is added to the lit colour";
     EXPECT_LT(pixel[1], 200);
-}
-
-TEST_F(SceneRendererTest, SavesTheDrawnFrameAsAPngFile)
-{
-    int width = 0, height = 0;
-    DrawableSize(width, height);
-    SceneRenderer::Get().BeginFrame(width, height);
-    ASSERT_TRUE(SaveScreenshot("frame.png", width, height)) << GraphicsLog();
-
-    SDL_Surface* image = IMG_Load("frame.png");
-    ASSERT_NE(image, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
-    EXPECT_EQ(rgba->w, width);
-    EXPECT_EQ(rgba->h, height);
-    const auto* pixel = static_cast<const unsigned char*>(rgba->pixels);
-    EXPECT_NEAR(pixel[0], 26, 1) << "the clear colour";
-    EXPECT_NEAR(pixel[2], 38, 1);
-    SDL_FreeSurface(rgba);
-    SDL_FreeSurface(image);
-    EXPECT_NE(GraphicsLog().find("Screenshot saved: frame.png"), std::string::npos);
 }
 } // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the game as a new user would, on a private X server, and checks what it leaves behind.
-#   EndToEnd.sh <program> <data folder> <fixture folder> level <model writer> <screenshot check> <png>
-#       "-nomenu -l Fixture": the fixture level's static and animated models are drawn, F12 saves
-#       the frame (kept as <png>) and the check finds both in it; closed with Alt+F4
+#   EndToEnd.sh <program> <data folder> <fixture folder> level <model writer> <screen capture>
+#               <screenshot check> <png>
+#       "-nomenu -l Fixture": the fixture level's static and animated models are drawn, the screen
+#       is captured from outside (kept as <png>) and the check finds both in it; closed with Alt+F4
 #   EndToEnd.sh <program> <data folder> <fixture folder> menu ...
 #       no arguments: splash, menu, Enter, game
 set -uo pipefail
-program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 shotcheck=$6 shotcopy=$7
+program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shotcopy=$8
 
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb is not installed: the end-to-end run is skipped (apt-get install xvfb)"
@@ -84,13 +85,11 @@ press() {
 
 if [ "$mode" = level ]; then
   wait_title "Plyvane Tarnholt - game"
-  # A few frames in, F12 saves the frame being drawn.
+  # A few frames in, the screen shows the level.
   sleep 1
-  press F12
-  for _ in $(seq 100); do [ -s Screenshot_001.png ] && break; sleep 0.1; done
-  [ -s Screenshot_001.png ] || fail "F12 saved no screenshot"
-  cp Screenshot_001.png "$shotcopy"
-  "$shotcheck" Screenshot_001.png || fail "the screenshot ($shotcopy) does not show both fixture models"
+  "$capture" level.png || fail "the screen could not be captured"
+  cp level.png "$shotcopy"
+  "$shotcheck" level.png || fail "the screenshot ($shotcopy) does not show both fixture models"
 else
   wait_title "splash screen"
   press Return
