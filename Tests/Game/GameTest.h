@@ -1,0 +1,106 @@
+#pragma once
+// The gameplay tests' fixture: a game over the test design below, out of any level, whose
+// routines the tests drive one at a time through their hooks, with fake bodies in place of the
+// physics library's.
+
+#include "Core/Components.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Game/FakeBody.h"
+#include "Tests/Support/GameFixture.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Testing
+{
+/// A prototype's block and one block per component, holding the given entries ("key = value"
+/// lines) of that component.
+inline std::string Prototype(const std::string& name, const std::vector<std::string>& components,
+                             const std::map<std::string, std::string>& values = {})
+{
+    std::string text = "[" + name + "]\ntype = Entity\nComponents = ";
+    for (std::size_t i = 0; i < components.size(); ++i)
+        text += (i ? "," : "") + components[i];
+    text += "\n";
+    for (const std::string& component : components)
+    {
+        text += "[" + component + "_" + name + "]\ntype = " + component + "\n";
+        if (const auto it = values.find(component); it != values.end())
+            text += it->second + "\n";
+    }
+    return text;
+}
+
+/// Prototypes with the components each routine under test needs.
+inline std::string GameTestDesign()
+{
+    const std::vector<std::string> playerClass = {"Transform", "Render", "PlayerController",
+                                                  "CharacterController"};
+    return Prototype("PLAYER_KNIGHT", playerClass) + Prototype("PLAYER_ARCHER", playerClass) +
+           Prototype("PLAYER_NINJA", playerClass) +
+           Prototype("PLAYER", {"Transform", "PlayerController", "CharacterController", "Inventory",
+                                "AudioComponent"}) +
+           Prototype("CHARACTER",
+                     {"Transform", "CharacterController", "Body", "Collider", "AnimationController"}) +
+           Prototype("BARE_CHARACTER", {"Transform", "CharacterController", "Body", "Collider"}) +
+           Prototype("TARGET", {"Transform", "ResourceStore", "CharacterController", "Collider",
+                                "AudioComponent", "PulsorComponent"}) +
+           Prototype("HERO", {"Transform", "PlayerController", "ResourceStore"}) +
+           Prototype("BLAST", {"Transform", "Explode", "Collider", "AudioComponent"}) +
+           Prototype("STUN_PARTICLE_ATTACHMENT", {"Transform", "Attachable", "Explode"}) +
+           Prototype("EFFECT", {"Transform"}) + Prototype("WALL", {"Transform", "Collider"}) +
+           Prototype("DYING", {"Transform", "Death"}) + Prototype("WEAPON", {"Weapon"}) +
+           Prototype("ARMED", {"Inventory"}, {{"Inventory", "weaponNames = WEAPON,WEAPON,WEAPON,WEAPON"}}) +
+           Prototype("SCANNER", {"Scanner", "Collider"});
+}
+
+class GameTest : public GameFixture
+{
+protected:
+    void SetUp() override { StartGame(GameTestDesign()); }
+
+    Entity* Clone(const std::string& prototype)
+    {
+        Entity* entity = D().CloneEntity(prototype);
+        EXPECT_NE(entity, nullptr) << prototype;
+        return entity;
+    }
+
+    template <class R> R& Get(const std::string& name)
+    {
+        R* routine = FindRoutine<R>(name);
+        EXPECT_NE(routine, nullptr) << name;
+        return *routine;
+    }
+
+    /// A contact record between two entities, as the physics routine leaves it in both lists.
+    static FtCollisionRecord Contact(const Entity* a, const Entity* b, glm::vec3 normal = glm::vec3(0.0f))
+    {
+        FtCollisionRecord record;
+        record.userDataA = &a->GetComponent<Collider>()->entityID;
+        record.userDataB = &b->GetComponent<Collider>()->entityID;
+        record.contactNormal = normal;
+        return record;
+    }
+
+    /// Gives the entity's collider its id, as the physics routine does; returns the collider.
+    static Collider& IdCollider(Entity* entity)
+    {
+        Collider& collider = *entity->GetComponent<Collider>();
+        collider.entityID = entity->GetId();
+        return collider;
+    }
+
+    /// Fake bodies live as long as the test; a deque keeps their addresses.
+    FakeBody& NewBody(Entity* entity)
+    {
+        FakeBody& body = m_bodies.emplace_back();
+        entity->GetComponent<Body>()->physicsBody = &body;
+        return body;
+    }
+
+    std::deque<FakeBody> m_bodies;
+};
+} // namespace Testing

@@ -1,0 +1,122 @@
+#pragma once
+// A game over a test design in a scratch folder: the core log open, a Design loaded from the
+// test's design text, and the game-state manager created over every routine of the libraries the
+// test program links, run frame by frame on a fixed clock. Header only; the program links Core.
+
+#include "Base/Log.h"
+#include "Base/Platform.h"
+#include "Core/CoreLog.h"
+#include "Core/Design.h"
+#include "Core/GameObj.h"
+#include "Core/GameStateManager.h"
+#include "Core/Routine.h"
+#include "Core/RoutineManager.h"
+#include "Tests/Support/TestSupport.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Testing
+{
+/// The routines of the loaded libraries, in load order, taken before any test could destroy the
+/// manager that holds them.
+inline const std::vector<Routine*>& LoadedRoutines()
+{
+    static const std::vector<Routine*> routines = RoutineManager::Get().GetRoutines();
+    return routines;
+}
+
+/// The loaded routine of that name, as its class; null when there is none.
+template <class R> R* FindRoutine(const std::string& name)
+{
+    for (Routine* routine : LoadedRoutines())
+        if (routine->GetName() == name)
+            return static_cast<R*>(routine);
+    return nullptr;
+}
+
+class GameFixture : public CheckedTest
+{
+protected:
+    /// Writes the design and the levels, loads the design and creates the manager with the
+    /// arguments (after the program name). A level named by "-l" must have been written first.
+    void StartGame(const std::string& design, const std::vector<std::string>& arguments = {})
+    {
+        Platform::SetClock([]() -> std::uint32_t { return 1000; });
+        Platform::SetSleep([](std::uint32_t) {});
+        m_log = Log::CreateLog("Log_Core.txt");
+        SetCoreLog(m_log);
+        Base::SetAssertLog(m_log);
+
+        // A manager destroyed by an earlier test in this process took its routine list along.
+        const std::vector<Routine*>& routines = LoadedRoutines();
+        if (RoutineManager::Get().GetRoutines().empty())
+            for (Routine* routine : routines)
+                RoutineManager::Get().RegisterRoutine(routine);
+
+        m_dir.Write("Levels/design.txt", design);
+        m_dir.Write("Scripts/Vector.lua", "");
+        std::filesystem::create_directories(m_dir.Path() / "Scripts/BehaviorTrees");
+        m_dir.Write("Levels/LevelA.level", "");
+        m_design = std::make_unique<Design>();
+        ASSERT_TRUE(m_design->LoadDesign());
+        RoutineManager::SetWorkerThreadCountOverride(1);
+        m_arguments = arguments;
+        m_arguments.insert(m_arguments.begin(), "game");
+        for (std::string& argument : m_arguments)
+            m_argv.push_back(argument.data());
+        m_argv.push_back(nullptr);
+        ASSERT_NE(GameStateManager::Create(static_cast<int>(m_arguments.size()), m_argv.data(), false),
+                  nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_design)
+        {
+            while (!m_design->GetAllEntities().empty())
+                m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
+            GameStateManager::Destroy();
+            ReleaseFlaggedGameObjs();
+            m_design.reset();
+        }
+        RoutineManager::SetWorkerThreadCountOverride(0);
+        Base::SetAssertLog(nullptr);
+        SetCoreLog(nullptr);
+        Log::DestroyLog(m_log);
+        Platform::SetSleep(nullptr);
+        Platform::SetClock(nullptr);
+        CheckedTest::TearDown();
+    }
+
+    /// One frame of every routine, the entity queues drained, then the end-of-frame release.
+    void Frame(float dt = 1.0f / 60.0f)
+    {
+        RoutineManager::Get().Update(dt);
+        ReleaseFlaggedGameObjs();
+    }
+
+    /// How often the text occurs in the core log so far.
+    int LogCount(const std::string& text)
+    {
+        m_log->Write();
+        const std::string log = m_dir.Read("Log_Core.txt");
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+
+    Design& D() { return *m_design; }
+    template <class C> C* Singleton() { return m_design->GetSingletonEntity()->GetComponent<C>(); }
+
+    ScratchDir m_dir;
+    Log* m_log = nullptr;
+    std::unique_ptr<Design> m_design;
+    std::vector<std::string> m_arguments;
+    std::vector<char*> m_argv;
+};
+} // namespace Testing
