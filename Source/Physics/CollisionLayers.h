@@ -4,6 +4,7 @@
 // touches; two colliders meet when each one's layer is in the other's mask.
 
 #include "Physics/Collider.h"
+#include "Physics/PhysicsAPI.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ struct Filter
 };
 
 /// The filter of a game layer; none for a value that names no layer.
-std::optional<Filter> FilterOf(int gameLayer);
+PHYSICS_API std::optional<Filter> FilterOf(int gameLayer);
 /// Whether colliders of the two game layers meet.
-bool Touch(CollisionLayer a, CollisionLayer b);
+PHYSICS_API bool Touch(CollisionLayer a, CollisionLayer b);
 } // namespace CollisionLayers

@@ -15,24 +15,6 @@
 
 namespace Testing
 {
-/// A prototype's block and one block per component, holding the given entries ("key = value"
-/// lines) of that component.
-inline std::string Prototype(const std::string& name, const std::vector<std::string>& components,
-                             const std::map<std::string, std::string>& values = {})
-{
-    std::string text = "[" + name + "]\ntype = Entity\nComponents = ";
-    for (std::size_t i = 0; i < components.size(); ++i)
-        text += (i ? "," : "") + components[i];
-    text += "\n";
-    for (const std::string& component : components)
-    {
-        text += "[" + component + "_" + name + "]\ntype = " + component + "\n";
-        if (const auto it = values.find(component); it != values.end())
-            text += it->second + "\n";
-    }
-    return text;
-}
-
 /// Prototypes with the components each routine under test needs.
 inline std::string GameTestDesign()
 {
@@ -59,7 +41,11 @@ inline std::string GameTestDesign()
 class GameTest : public GameFixture
 {
 protected:
-    void SetUp() override { StartGame(GameTestDesign()); }
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        StartGame(GameTestDesign());
+    }
 
     Entity* Clone(const std::string& prototype)
     {

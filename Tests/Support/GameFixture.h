@@ -1,7 +1,7 @@
 #pragma once
 // A game over a test design in a scratch folder: the core log open, a Design loaded from the
-// test's design text, and the game-state manager created over every routine of the libraries the
-// test program links, run frame by frame on a fixed clock. Header only; the program links Core.
+// test's design text, and the game-state manager created over the gameplay and physics routines,
+// run frame by frame on a fixed clock. Header only; the program links Core.
 
 #include "Base/Log.h"
 #include "Base/Platform.h"
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,24 +39,52 @@ template <class R> R* FindRoutine(const std::string& name)
     return nullptr;
 }
 
+/// A prototype's block and one block per component, holding the given entries ("key = value"
+/// lines) of that component.
+inline std::string Prototype(const std::string& name, const std::vector<std::string>& components,
+                             const std::map<std::string, std::string>& values = {})
+{
+    std::string text = "[" + name + "]\ntype = Entity\nComponents = ";
+    for (std::size_t i = 0; i < components.size(); ++i)
+        text += (i ? "," : "") + components[i];
+    text += "\n";
+    for (const std::string& component : components)
+    {
+        text += "[" + component + "_" + name + "]\ntype = " + component + "\n";
+        if (const auto it = values.find(component); it != values.end())
+            text += it->second + "\n";
+    }
+    return text;
+}
+
+// The clock and the core log are set up first, as the core starts before the other libraries.
 class GameFixture : public CheckedTest
 {
 protected:
-    /// Writes the design and the levels, loads the design and creates the manager with the
-    /// arguments (after the program name). A level named by "-l" must have been written first.
-    void StartGame(const std::string& design, const std::vector<std::string>& arguments = {})
+    void SetUp() override
     {
         Platform::SetClock([]() -> std::uint32_t { return 1000; });
         Platform::SetSleep([](std::uint32_t) {});
         m_log = Log::CreateLog("Log_Core.txt");
         SetCoreLog(m_log);
         Base::SetAssertLog(m_log);
+    }
 
-        // A manager destroyed by an earlier test in this process took its routine list along.
+    /// Writes the design and the levels, loads the design and creates the manager with the
+    /// arguments (after the program name). A level named by "-l" must have been written first.
+    /// Only the gameplay and physics routines run: the window library's would overwrite the input
+    /// that the tests give.
+    void StartGame(const std::string& design, const std::vector<std::string>& arguments = {})
+    {
         const std::vector<Routine*>& routines = LoadedRoutines();
-        if (RoutineManager::Get().GetRoutines().empty())
-            for (Routine* routine : routines)
+        RoutineManager::Get();
+        RoutineManager::Destroy();
+        for (Routine* routine : routines)
+        {
+            const std::string library = routine->GetLibraryName();
+            if (library == "Game" || library == "Physics")
                 RoutineManager::Get().RegisterRoutine(routine);
+        }
 
         m_dir.Write("Levels/design.txt", design);
         m_dir.Write("Scripts/Vector.lua", "");
