@@ -72,9 +72,10 @@ protected:
 
     /// Writes the design and the levels, loads the design and creates the manager with the
     /// arguments (after the program name). A level named by "-l" must have been written first.
-    /// Only the gameplay and physics routines run: the window library's would overwrite the input
-    /// that the tests give.
-    void StartGame(const std::string& design, const std::vector<std::string>& arguments = {})
+    /// Unless every library's are asked for, only the gameplay and physics routines run: the
+    /// window library's would overwrite the input that the tests give.
+    void StartGame(const std::string& design, const std::vector<std::string>& arguments = {},
+                   bool everyLibrary = false)
     {
         const std::vector<Routine*>& routines = LoadedRoutines();
         RoutineManager::Get();
@@ -82,7 +83,7 @@ protected:
         for (Routine* routine : routines)
         {
             const std::string library = routine->GetLibraryName();
-            if (library == "Game" || library == "Physics")
+            if (everyLibrary || library == "Game" || library == "Physics")
                 RoutineManager::Get().RegisterRoutine(routine);
         }
 
