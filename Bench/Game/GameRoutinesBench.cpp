@@ -47,9 +47,15 @@ type = Collider
 
 // The routines of players, characters, grounding, resources, explosions, deaths, scans,
 // inventories and player spawning, in their load order.
-const char* const kRoutines[] = {"CharacterControllerRoutine", "CreatePlayerRoutine", "DeathRoutine",
-                                 "ExplodeManager",             "GroundingRoutine",    "InventoryManager",
-                                 "PlayerControllerRoutine",    "ResourceManager",     "ScanRoutine"};
+const char* const kRoutines[] = {"CharacterControllerRoutine",
+                                 "CreatePlayerRoutine",
+                                 "DeathRoutine",
+                                 "ExplodeManager",
+                                 "GroundingRoutine",
+                                 "InventoryManager",
+                                 "PlayerControllerRoutine",
+                                 "ResourceManager",
+                                 "ScanRoutine"};
 constexpr float kDt = 1.0f / 60.0f;
 
 ResourceBuff RepeatingDamage()
@@ -209,8 +215,11 @@ void Characters(benchmark::State& state, bool routines)
     {
         std::vector<PlainCharacter> plain;
         for (Entity* e : characters)
-            plain.push_back(PlainCharacter{e->GetId(), *e->GetComponent<CharacterController>(), {},
-                                           *e->GetComponent<Collider>(), *e->GetComponent<ResourceStore>(),
+            plain.push_back(PlainCharacter{e->GetId(),
+                                           *e->GetComponent<CharacterController>(),
+                                           {},
+                                           *e->GetComponent<Collider>(),
+                                           *e->GetComponent<ResourceStore>(),
                                            *e->GetComponent<AnimationController>()});
         for (auto _ : state)
         {

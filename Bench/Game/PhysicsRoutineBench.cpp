@@ -63,8 +63,8 @@ physMaterial = 2
 glm::vec3 BoxPosition(int i)
 {
     const float half = kColumns * kSpacing / 2.0f;
-    return {static_cast<float>(i % kColumns) * kSpacing - half, static_cast<float>(i / kColumns) * kSpacing - half,
-            0.5f};
+    return {static_cast<float>(i % kColumns) * kSpacing - half,
+            static_cast<float>(i / kColumns) * kSpacing - half, 0.5f};
 }
 
 /// One physics entity made through the exports, as the routine makes it.

@@ -2,13 +2,13 @@
 // The scaffold every routine of the gameplay library shares. A routine's declarations are one
 // table, in declaration order, singletons first:
 //
-//     #define PT_DECLARATIONS_GroundingRoutine(S, C)              (rows continue with a backslash)
-//         S(DestroyEntity, destroy, e_caWrite | e_caOptional, 6)
-//         C(CharacterController, controller, e_caWrite, 7)
-//         C(Collider const, collider, e_caRead, -1)
-//     PT_ROUTINE_DECLARATIONS(GroundingRoutine)
+//     #define PT_DECLARATIONS_InventoryManager(S, C)              (rows continue with a backslash)
+//         S(DestroyEntity, destroyEntity, e_caWrite | e_caOptional, 1)
+//         C(Inventory, inventory, e_caWrite, 1)
+//         C(Weapon, weapon, e_caWrite | e_caOptional, 1)
+//     PT_ROUTINE_DECLARATIONS(InventoryManager)
 //
-//     class GAME_API GroundingRoutine : public GameRoutine<GroundingRoutineDeclarations> ...
+//     class GAME_API InventoryManager : public GameRoutine<InventoryManagerDeclarations> ...
 //
 // A row is S or C(type, member, access flags, priority): S declares a singleton component, C a
 // component of the processed entities. The type is declared by its text ("Collider const" for a

@@ -13,16 +13,6 @@ protected:
     PlayerDataComponent& Players() { return *Singleton<PlayerDataComponent>(); }
     PlayerData& Slot(int i) { return Players().m_playerDataArray[i]; }
 
-    /// The player entities created since the last call, oldest first.
-    std::vector<Entity*> Spawned()
-    {
-        std::vector<Entity*> spawned;
-        auto& queue = Singleton<CreateEntity>()->entityIds;
-        for (unsigned id : queue)
-            spawned.push_back(D().LookUpEntity(id));
-        queue.clear();
-        return spawned;
-    }
     std::string ClassOf(const Entity* player) { return D().GetParentEntityDef(player)->m_name; }
 
     /// Announces a player entity to the routine, as the core does after the frame.
@@ -42,7 +32,7 @@ TEST_F(CreatePlayerTest, WithoutAJoinedSlotTheFirstPlayerIsAKnight)
     Players().m_spawnDistance = 4.0f;
     Routine().OnNewGame();
 
-    const std::vector<Entity*> spawned = Spawned();
+    const std::vector<Entity*> spawned = TakeCreated();
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(ClassOf(spawned[0]), "PLAYER_KNIGHT");
     ExpectNear(spawned[0]->GetComponent<Transform>()->pos, glm::vec3(1.0f, 6.0f, 3.0f));
@@ -64,7 +54,7 @@ TEST_F(CreatePlayerTest, JoinedSlotsStandAQuarterTurnApart)
     Players().m_spawnDistance = 2.0f;
     Routine().OnNewGame();
 
-    const std::vector<Entity*> spawned = Spawned();
+    const std::vector<Entity*> spawned = TakeCreated();
     ASSERT_EQ(spawned.size(), 2u);
     EXPECT_EQ(ClassOf(spawned[0]), "PLAYER_ARCHER");
     EXPECT_EQ(ClassOf(spawned[1]), "PLAYER_NINJA");
@@ -83,23 +73,23 @@ TEST_F(CreatePlayerTest, ASpawnLocationGivesTheRingItsCentreAndSize)
     t.pos = glm::vec3(10.0f, 20.0f, 5.0f);
     t.scale = glm::vec3(3.0f, 7.0f, 1.0f);
     Players().m_spawnLocation = location;
-    Spawned();
+    TakeCreated();
     Slot(1).joined = true;
     Slot(1).m_class = pc_Knight;
     Slot(3).joined = true;
     Slot(3).m_class = pc_Knight;
     Routine().OnNewGame();
-    const std::vector<Entity*> spawned = Spawned();
+    const std::vector<Entity*> spawned = TakeCreated();
     ASSERT_EQ(spawned.size(), 2u);
     ExpectNear(spawned[0]->GetComponent<Transform>()->pos, glm::vec3(10.0f, 27.0f, 5.0f));
     ExpectNear(spawned[1]->GetComponent<Transform>()->pos, glm::vec3(13.0f, 20.0f, 5.0f));
 
     // One without a Transform leaves the ring around the spawn position.
     Players().m_spawnLocation = Clone("WEAPON");
-    Spawned();
+    TakeCreated();
     Players().m_spawnPos = glm::vec3(0.0f, 0.0f, 1.0f);
     Routine().OnNewGame();
-    ExpectNear(Spawned()[0]->GetComponent<Transform>()->pos, glm::vec3(0.0f, 1.0f, 1.0f));
+    ExpectNear(TakeCreated()[0]->GetComponent<Transform>()->pos, glm::vec3(0.0f, 1.0f, 1.0f));
 }
 
 TEST_F(CreatePlayerTest, ARandomClassIsRolledOnceAndKept)
@@ -111,15 +101,15 @@ TEST_F(CreatePlayerTest, ARandomClassIsRolledOnceAndKept)
     Slot(0).joined = true;
     Routine().OnNewGame();
     EXPECT_EQ(Slot(0).m_class, expected);
-    EXPECT_EQ(ClassOf(Spawned()[0]), names[expected]);
+    EXPECT_EQ(ClassOf(TakeCreated()[0]), names[expected]);
 
     // Later levels and respawns play the rolled class.
     std::srand(12345);
     Routine().OnNewGame();
-    EXPECT_EQ(ClassOf(Spawned()[0]), names[expected]);
+    EXPECT_EQ(ClassOf(TakeCreated()[0]), names[expected]);
     Slot(0).respawn = true;
     Routine().Update(0.0f);
-    EXPECT_EQ(ClassOf(Spawned()[0]), names[expected]);
+    EXPECT_EQ(ClassOf(TakeCreated()[0]), names[expected]);
 }
 
 TEST_F(CreatePlayerTest, ARespawnCountsThePlayerAtOnce)
@@ -132,7 +122,7 @@ TEST_F(CreatePlayerTest, ARespawnCountsThePlayerAtOnce)
     Routine().Update(0.0f);
     EXPECT_EQ(Players().m_activePlayers, 1u);
     EXPECT_FALSE(Slot(1).respawn);
-    const std::vector<Entity*> spawned = Spawned();
+    const std::vector<Entity*> spawned = TakeCreated();
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(spawned[0]->GetComponent<Transform>()->pos, glm::vec3(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(Slot(1).m_playerID, spawned[0]->GetId());
@@ -143,7 +133,7 @@ TEST_F(CreatePlayerTest, OnlyTheLastDeathAsksForTheLostScreen)
     Slot(0).joined = true;
     Slot(1).joined = true;
     Routine().OnNewGame();
-    const std::vector<Entity*> players = Spawned();
+    const std::vector<Entity*> players = TakeCreated();
     for (Entity* player : players)
         Announce(player);
     TransitionSettings& transition = *Singleton<TransitionSettings>();

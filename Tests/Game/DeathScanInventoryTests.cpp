@@ -9,14 +9,6 @@ namespace
 {
 using Testing::GameTest;
 
-/// The ids queued for creation since the last call.
-std::vector<unsigned> TakeCreated(CreateEntity& queue)
-{
-    std::vector<unsigned> ids(queue.entityIds.begin(), queue.entityIds.end());
-    queue.entityIds.clear();
-    return ids;
-}
-
 class DeathTest : public GameTest
 {
 protected:
@@ -27,7 +19,7 @@ protected:
             dying->GetComponent<Death>()->spawnEntity.push_back(
                 DeathSpawn{D().GetEntityDef("EFFECT"), probability});
         Routine().OnEntityCreated(dying);
-        TakeCreated(*Singleton<CreateEntity>());
+        TakeCreated();
         return dying;
     }
     DeathRoutine& Routine() { return Get<DeathRoutine>("DeathRoutine"); }
@@ -42,11 +34,11 @@ TEST_F(DeathTest, EveryEntryOfProbabilityOneSpawnsWhereTheEntityDied)
     t.scale = glm::vec3(9.0f);
     std::srand(1);
     Routine().OnEntityDestroyed(dying);
-    const std::vector<unsigned> spawned = TakeCreated(*Singleton<CreateEntity>());
+    const std::vector<Entity*> spawned = TakeCreated();
     ASSERT_EQ(spawned.size(), 3u);
-    for (unsigned id : spawned)
+    for (const Entity* entity : spawned)
     {
-        const Transform& clone = *D().LookUpEntity(id)->GetComponent<Transform>();
+        const Transform& clone = *entity->GetComponent<Transform>();
         EXPECT_EQ(clone.pos, t.pos);
         EXPECT_EQ(clone.rotation, t.rotation);
         EXPECT_EQ(clone.scale, glm::vec3(1.0f)) << "the scale stays the prototype's";
@@ -67,7 +59,7 @@ TEST_F(DeathTest, AnEntryOfOneHalfSpawnsForAboutHalfOfTheDeaths)
     for (int death = 0; death < 1000; ++death)
     {
         Routine().OnEntityDestroyed(Dying({0.5f}));
-        spawned += static_cast<int>(TakeCreated(*Singleton<CreateEntity>()).size());
+        spawned += static_cast<int>(TakeCreated().size());
     }
     EXPECT_EQ(spawned, expected);
     EXPECT_GT(spawned, 400);
@@ -83,7 +75,7 @@ TEST_F(DeathTest, AnEmptyEntryIsSkippedWithoutADraw)
     const int first = std::rand();
     std::srand(5);
     Routine().OnEntityDestroyed(dying);
-    EXPECT_EQ(TakeCreated(*Singleton<CreateEntity>()).size(), 1u);
+    EXPECT_EQ(TakeCreated().size(), 1u);
     EXPECT_NE(std::rand(), first) << "one number was drawn, for the second entry";
 }
 
@@ -129,15 +121,15 @@ protected:
 TEST_F(InventoryTest, ACharacterGetsFourWeaponsThatGoWithIt)
 {
     Entity* armed = Clone("ARMED");
-    TakeCreated(*Singleton<CreateEntity>());
+    TakeCreated();
     Routine().OnEntityCreated(armed);
-    const std::vector<unsigned> created = TakeCreated(*Singleton<CreateEntity>());
+    const std::vector<Entity*> created = TakeCreated();
     Inventory& inventory = *armed->GetComponent<Inventory>();
     ASSERT_EQ(created.size(), 4u);
     for (int slot = 0; slot < 4; ++slot)
     {
         ASSERT_NE(inventory.weapons[slot], nullptr);
-        EXPECT_EQ(inventory.weapons[slot]->GetId(), created[slot]);
+        EXPECT_EQ(inventory.weapons[slot], created[slot]);
         EXPECT_EQ(inventory.weapons[slot]->GetComponent<Weapon>()->owner, armed);
     }
 
@@ -158,8 +150,11 @@ TEST_F(InventoryTest, ACharacterGetsFourWeaponsThatGoWithIt)
         EXPECT_FALSE(weapon->GetComponent<Weapon>()->shooting);
 
     Routine().OnEntityDestroyed(armed);
+    std::vector<unsigned> ids;
+    for (const Entity* weapon : created)
+        ids.push_back(weapon->GetId());
     const auto& destroyed = Singleton<DestroyEntity>()->entityIds;
-    EXPECT_EQ(std::vector<unsigned>(destroyed.begin(), destroyed.end()), created);
+    EXPECT_EQ(std::vector<unsigned>(destroyed.begin(), destroyed.end()), ids);
 }
 
 TEST_F(InventoryTest, AnEmptySlotClonesNothingAndACopyGetsWeaponsOfItsOwn)
@@ -170,9 +165,9 @@ TEST_F(InventoryTest, AnEmptySlotClonesNothingAndACopyGetsWeaponsOfItsOwn)
     Routine().OnEntityCreated(armed);
     EXPECT_EQ(inventory.weapons[2], nullptr);
 
-    TakeCreated(*Singleton<CreateEntity>());
+    TakeCreated();
     Entity* copy = D().CopyEntity(armed);
-    TakeCreated(*Singleton<CreateEntity>());
+    TakeCreated();
     Routine().OnEntityCreated(copy);
     const Inventory& copied = *copy->GetComponent<Inventory>();
     for (int slot : {0, 1, 3})
@@ -180,6 +175,6 @@ TEST_F(InventoryTest, AnEmptySlotClonesNothingAndACopyGetsWeaponsOfItsOwn)
         EXPECT_NE(copied.weapons[slot], inventory.weapons[slot]);
         EXPECT_EQ(copied.weapons[slot]->GetComponent<Weapon>()->owner, copy);
     }
-    EXPECT_EQ(TakeCreated(*Singleton<CreateEntity>()).size(), 3u);
+    EXPECT_EQ(TakeCreated().size(), 3u);
 }
 } // namespace

@@ -22,7 +22,7 @@ protected:
         target->GetComponent<Transform>()->pos = position;
         return target;
     }
-    /// The blast's contacts; the test's own clones so far are left out of Spawned.
+    /// The blast's contacts; the test's own clones so far are left out of TakeCreated.
     void Touching(std::initializer_list<Entity*> targets)
     {
         Singleton<CreateEntity>()->entityIds.clear();
@@ -46,16 +46,6 @@ protected:
     {
         const auto& ids = Singleton<DestroyEntity>()->entityIds;
         return std::find(ids.begin(), ids.end(), m_blast->GetId()) != ids.end();
-    }
-    /// The entities cloned since the last call.
-    std::vector<Entity*> Spawned()
-    {
-        std::vector<Entity*> spawned;
-        auto& queue = Singleton<CreateEntity>()->entityIds;
-        for (unsigned id : queue)
-            spawned.push_back(D().LookUpEntity(id));
-        queue.clear();
-        return spawned;
     }
 
     ExplodeManager& Routine() { return Get<ExplodeManager>("ExplodeManager"); }
@@ -171,7 +161,7 @@ TEST_F(ExplodeTest, AKnockbackPushesAwayAndMarksTheStun)
     EXPECT_EQ(c.knockbackDuration, 0.25f);
     EXPECT_EQ(c.stunDuration, 1.0f);
 
-    const std::vector<Entity*> spawned = Spawned();
+    const std::vector<Entity*> spawned = TakeCreated();
     ASSERT_EQ(spawned.size(), 1u);
     Entity* marker = spawned[0];
     EXPECT_EQ(D().GetParentEntityDef(marker)->m_name, "STUN_PARTICLE_ATTACHMENT");
@@ -205,7 +195,7 @@ TEST_F(ExplodeTest, ATargetImmuneToDisablingOnlyTakesTheDamage)
     Update();
     EXPECT_EQ(Hits(target), 1u);
     EXPECT_EQ(target->GetComponent<CharacterController>()->controllerState, e_normalControl);
-    EXPECT_TRUE(Spawned().empty());
+    EXPECT_TRUE(TakeCreated().empty());
 }
 
 TEST_F(ExplodeTest, TheHitEffectSpawnsAtTheTargetOrAtTheBlast)
@@ -218,7 +208,7 @@ TEST_F(ExplodeTest, TheHitEffectSpawnsAtTheTargetOrAtTheBlast)
         Entity* target = Target(glm::vec3(5.0f, 0.0f, 0.0f));
         Touching({target});
         Update();
-        const std::vector<Entity*> spawned = Spawned();
+        const std::vector<Entity*> spawned = TakeCreated();
         ASSERT_EQ(spawned.size(), 1u);
         EXPECT_EQ(spawned[0]->GetComponent<Transform>()->pos.x, onTarget ? 5.0f : 1.0f);
         Routine().OnEntityDestroyed(m_blast);

@@ -79,6 +79,17 @@ protected:
         return collider;
     }
 
+    /// The entities queued for creation since the last call, oldest first; then the queue is empty.
+    std::vector<Entity*> TakeCreated()
+    {
+        std::vector<Entity*> created;
+        auto& queue = Singleton<CreateEntity>()->entityIds;
+        for (unsigned id : queue)
+            created.push_back(D().LookUpEntity(id));
+        queue.clear();
+        return created;
+    }
+
     /// Fake bodies live as long as the test; a deque keeps their addresses.
     FakeBody& NewBody(Entity* entity)
     {

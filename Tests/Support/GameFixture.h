@@ -133,11 +133,7 @@ protected:
     int LogCount(const std::string& text)
     {
         m_log->Write();
-        const std::string log = m_dir.Read("Log_Core.txt");
-        int count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-            ++count;
-        return count;
+        return CountOf(m_dir.Read("Log_Core.txt"), text);
     }
 
     Design& D() { return *m_design; }

@@ -10,7 +10,8 @@ ScratchDir::ScratchDir()
 {
     std::random_device random;
     m_previous = std::filesystem::current_path();
-    m_path = std::filesystem::temp_directory_path() / ("pt-test-" + std::to_string(random()) + std::to_string(random()));
+    m_path = std::filesystem::temp_directory_path() /
+             ("pt-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(m_path);
     std::filesystem::current_path(m_path);
 }
@@ -37,10 +38,19 @@ std::string ScratchDir::Read(const std::string& relative) const
     return text.str();
 }
 
+int CountOf(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 void CheckedTest::TearDown()
 {
     for (const auto& report : m_asserts.Reports())
-        ADD_FAILURE() << "unexpected check: " << report.expression << " (" << report.file << ":" << report.line << ")";
+        ADD_FAILURE() << "unexpected check: " << report.expression << " (" << report.file << ":"
+                      << report.line << ")";
 }
 
 bool CheckedTest::Expect(const std::string& expression)

@@ -29,6 +29,9 @@ private:
     std::filesystem::path m_previous;
 };
 
+/// How often what occurs in text, counting from after each occurrence.
+int CountOf(const std::string& text, const std::string& what);
+
 /// Records every check that fires; by default a test fails when any fired that it did not Expect.
 class CheckedTest : public ::testing::Test
 {
