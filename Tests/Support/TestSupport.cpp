@@ -10,8 +10,7 @@ ScratchDir::ScratchDir()
 {
     std::random_device random;
     m_previous = std::filesystem::current_path();
-    m_path = std::filesystem::temp_directory_path() /
-             ("pt-test-" + std::to_string(random()) + std::to_string(random()));
+    m_path = std::filesystem::temp_directory_path() / ("pt-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(m_path);
     std::filesystem::current_path(m_path);
 }
@@ -49,8 +48,7 @@ int CountOf(const std::string& text, const std::string& what)
 void CheckedTest::TearDown()
 {
     for (const auto& report : m_asserts.Reports())
-        ADD_FAILURE() << "unexpected check: " << report.expression << " (" << report.file << ":"
-                      << report.line << ")";
+        ADD_FAILURE() << "unexpected check: " << report.expression << " (" << report.file << ":" << report.line << ")";
 }
 
 bool CheckedTest::Expect(const std::string& expression)
