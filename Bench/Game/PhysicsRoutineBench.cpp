@@ -31,6 +31,7 @@ type = Entity
 Components = Transform,Body,Collider,FtEntity
 [Transform_BOX]
 type = Transform
+rotation = 0,0,0,1
 [Body_BOX]
 type = Body
 [Collider_BOX]
@@ -47,6 +48,7 @@ Components = Transform,Body,Collider,FtEntity
 [Transform_FLOOR]
 type = Transform
 pos = 0,0,-1
+rotation = 0,0,0,1
 [Body_FLOOR]
 type = Body
 isStatic = 1
