@@ -1,17 +1,9 @@
 #include "Audio/Audio.h"
 #include "Audio/AudioComponent.h"
-#include "Core/CoreLog.h"
-#include "Core/Design.h"
-#include "Tests/Core/DesignTestSupport.h"
-#include "Core/GameObj.h"
-#include "Core/GameStateManager.h"
 #include "Base/Log.h"
-#include "Base/Platform.h"
-#include "Core/RoutineManager.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/GameFixture.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,53 +11,26 @@ namespace
 {
 // A game started over a design with one prototype that carries an AudioComponent; the audio
 // library's routine is the only routine in the process, run frame by frame.
-class AudioEventRoutineTest : public Testing::CheckedTest
+class AudioEventRoutineTest : public Testing::GameFixture
 {
 protected:
     void SetUp() override
     {
-        Platform::SetClock([]() -> std::uint32_t { return 1000; });
-        Platform::SetSleep([](std::uint32_t) {});
+        GameFixture::SetUp();
         Testing::RegisterMissingComponentTypes();
-        m_log = Log::CreateLog("Log_Core.txt");
-        SetCoreLog(m_log);
-        Base::SetAssertLog(m_log);
         InitAudio();
-
-        m_dir.Write("Levels/design.txt", "[NOISY]\ntype = Entity\nComponents = AudioComponent\n\n"
-                                         "[AudioComponent_NOISY]\ntype = AudioComponent\n");
-        m_dir.Write("Levels/LevelA.level", "");
-        m_design = std::make_unique<Design>();
-        ASSERT_TRUE(m_design->LoadDesign());
-        RoutineManager::SetWorkerThreadCountOverride(1);
-        char program[] = "game";
-        char* argv[] = {program, nullptr};
-        GameStateManager::Create(1, argv, false);
+        StartGame("[NOISY]\ntype = Entity\nComponents = AudioComponent\n\n"
+                  "[AudioComponent_NOISY]\ntype = AudioComponent\n",
+                  {}, true);
         m_global = m_design->GetSingletonEntity()->GetComponent<GlobalAudio>();
         ASSERT_NE(m_global, nullptr);
     }
 
     void TearDown() override
     {
-        while (!m_design->GetAllEntities().empty())
-            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
-        GameStateManager::Destroy();
-        ReleaseFlaggedGameObjs();
-        m_design.reset();
-        RoutineManager::SetWorkerThreadCountOverride(0);
+        EndGame();
         DestroyAudio();
-        Base::SetAssertLog(nullptr);
-        SetCoreLog(nullptr);
-        Log::DestroyLog(m_log);
-        Platform::SetSleep(nullptr);
-        Platform::SetClock(nullptr);
-        CheckedTest::TearDown();
-    }
-
-    void Frame()
-    {
-        RoutineManager::Get().Update(0.016f);
-        ReleaseFlaggedGameObjs();
+        GameFixture::TearDown();
     }
 
     std::string AudioLog()
@@ -74,9 +39,6 @@ protected:
         return m_dir.Read("Log_Audio.txt");
     }
 
-    Testing::ScratchDir m_dir;
-    Log* m_log = nullptr;
-    std::unique_ptr<Design> m_design;
     GlobalAudio* m_global = nullptr;
 };
 

@@ -105,14 +105,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_design)
-        {
-            while (!m_design->GetAllEntities().empty())
-                m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
-            GameStateManager::Destroy();
-            ReleaseFlaggedGameObjs();
-            m_design.reset();
-        }
+        EndGame();
         RoutineManager::SetWorkerThreadCountOverride(0);
         Base::SetAssertLog(nullptr);
         SetCoreLog(nullptr);
@@ -120,6 +113,19 @@ protected:
         Platform::SetSleep(nullptr);
         Platform::SetClock(nullptr);
         CheckedTest::TearDown();
+    }
+
+    /// Ends the game: every entity announced gone while the routines still run, then the manager
+    /// (and with it the routines' application) and the Design. Nothing without a game.
+    void EndGame()
+    {
+        if (!m_design)
+            return;
+        while (!m_design->GetAllEntities().empty())
+            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
+        GameStateManager::Destroy();
+        ReleaseFlaggedGameObjs();
+        m_design.reset();
     }
 
     /// One frame of every routine, the entity queues drained, then the end-of-frame release.
