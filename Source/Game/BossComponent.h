@@ -45,9 +45,7 @@ class CORE_API BossComponent : public Component
 };
 
 #define PT_REGISTRATION_BOSSES(R)                                                                            \
-    R(POINTER, BossUIComponent, BossUIComponent*, "BossUIComponent *")                                       \
     R(COMPONENT, BossUIComponent, BossUIComponent, "BossUIComponent")                                        \
-    R(POINTER, BossComponent, BossComponent*, "BossComponent *")                                             \
     R(COMPONENT, BossComponent, BossComponent, "BossComponent")
 
 // The second registrar of "vector<glm::vec2>" ends the gameplay types; it finds the type built.

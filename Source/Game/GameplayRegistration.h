@@ -12,74 +12,52 @@
 
 #define PT_REGISTRATION_MOVE(R)                                                                              \
     R(ENUM, MoveType, MoveType, "MoveType")                                                                  \
-    R(POINTER, Move, Move*, "Move *")                                                                        \
     R(COMPONENT, Move, Move, "Move")
 
 #define PT_REGISTRATION_CHARACTERCONTROLLER(R)                                                               \
     R(ENUM, collisionFlag, collisionFlag, "collisionFlag")                                                   \
     R(ENUM, ControllerState, ControllerState, "ControllerState")                                             \
-    R(POINTER, CharacterController, CharacterController*, "CharacterController *")                           \
     R(COMPONENT, CharacterController, CharacterController, "CharacterController")
 
 #define PT_REGISTRATION_PLAYERCONTROLLER(R)                                                                  \
-    R(POINTER, PlayerController, PlayerController*, "PlayerController *")                                    \
     R(COMPONENT, PlayerController, PlayerController, "PlayerController")
 
 #define PT_REGISTRATION_WEAPON(R)                                                                            \
     R(ENUM, WeaponStage, WeaponStage, "WeaponStage")                                                         \
-    R(POINTER, Weapon, Weapon*, "Weapon *")                                                                  \
     R(COMPONENT, Weapon, Weapon, "Weapon")
 
 #define PT_REGISTRATION_RESOURCESTORE(R)                                                                     \
     R(ENUM, ResourceType, ResourceType, "ResourceType")                                                      \
-    R(POINTER, ResourceEntry, ResourceEntry*, "ResourceEntry *")                                             \
     R(STRUCT, ResourceEntry, ResourceEntry, "ResourceEntry")                                                 \
-    R(POINTER, ResourceBuff, ResourceBuff*, "ResourceBuff *")                                                \
     R(STRUCT, ResourceBuff, ResourceBuff, "ResourceBuff")                                                    \
     R(ARRAY, ResourceEntry, ResourceEntry, "vector<ResourceEntry>")                                          \
     R(ARRAY, ResourceBuff, ResourceBuff, "vector<ResourceBuff>")                                             \
-    R(POINTER, ResourceStore, ResourceStore*, "ResourceStore *")                                             \
     R(COMPONENT, ResourceStore, ResourceStore, "ResourceStore")
 
 #define PT_REGISTRATION_INVENTORY(R)                                                                         \
     R(ENUM, AttackType, AttackType, "AttackType")                                                            \
-    R(POINTER, Inventory, Inventory*, "Inventory *")                                                         \
     R(COMPONENT, Inventory, Inventory, "Inventory")
 
 #define PT_REGISTRATION_EXPLODE(R)                                                                           \
-    R(POINTER, HitTimer, HitTimer*, "HitTimer *")                                                            \
     R(STRUCT, HitTimer, HitTimer, "HitTimer")                                                                \
-    R(POINTER, Explode, Explode*, "Explode *")                                                               \
     R(COMPONENT, Explode, Explode, "Explode")
 
-#define PT_REGISTRATION_PROJECTILE(R)                                                                        \
-    R(POINTER, Projectile, Projectile*, "Projectile *")                                                      \
-    R(COMPONENT, Projectile, Projectile, "Projectile")
+#define PT_REGISTRATION_PROJECTILE(R) R(COMPONENT, Projectile, Projectile, "Projectile")
 
-#define PT_REGISTRATION_ATTACHABLE(R)                                                                        \
-    R(POINTER, Attachable, Attachable*, "Attachable *")                                                      \
-    R(COMPONENT, Attachable, Attachable, "Attachable")
+#define PT_REGISTRATION_ATTACHABLE(R) R(COMPONENT, Attachable, Attachable, "Attachable")
 
-#define PT_REGISTRATION_SCRIPTCOMPONENT(R)                                                                   \
-    R(POINTER, ScriptComponent, ScriptComponent*, "ScriptComponent *")                                       \
-    R(COMPONENT, ScriptComponent, ScriptComponent, "ScriptComponent")
+#define PT_REGISTRATION_SCRIPTCOMPONENT(R) R(COMPONENT, ScriptComponent, ScriptComponent, "ScriptComponent")
 
-#define PT_REGISTRATION_PASSIVETRIGGER(R)                                                                    \
-    R(POINTER, PassiveTrigger, PassiveTrigger*, "PassiveTrigger *")                                          \
-    R(COMPONENT, PassiveTrigger, PassiveTrigger, "PassiveTrigger")
+#define PT_REGISTRATION_PASSIVETRIGGER(R) R(COMPONENT, PassiveTrigger, PassiveTrigger, "PassiveTrigger")
 
 #define PT_REGISTRATION_ANIMATIONCONTROLLER(R)                                                               \
     R(ENUM, AnimationType, AnimationType, "AnimationType")                                                   \
-    R(POINTER, AnimationRequest, AnimationRequest*, "AnimationRequest *")                                    \
     R(STRUCT, AnimationRequest, AnimationRequest, "AnimationRequest")                                        \
-    R(POINTER, AnimationController, AnimationController*, "AnimationController *")                           \
     R(COMPONENT, AnimationController, AnimationController, "AnimationController")
 
 #define PT_REGISTRATION_DEATH(R)                                                                             \
-    R(POINTER, DeathSpawn, DeathSpawn*, "DeathSpawn *")                                                      \
     R(STRUCT, DeathSpawn, DeathSpawn, "DeathSpawn")                                                          \
     R(ARRAY, DeathSpawn, DeathSpawn, "vector<DeathSpawn>")                                                   \
-    R(POINTER, Death, Death*, "Death *")                                                                     \
     R(COMPONENT, Death, Death, "Death")
 
 #define PT_REGISTRATION_GAMEPLAYCOMPONENTS(R)                                                                \

@@ -5,6 +5,10 @@
 #include "Base/Platform.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <new>
 
@@ -12,10 +16,10 @@ WinSettings* WinSettings::s_windows = nullptr;
 
 namespace
 {
-const char* const k_gameTitle = "Plyvane Tarnholt";
-const char* const k_sourceName = "..\\Source\\Windows\\WinSettings";
-const int k_windowedWidth = 1600;
-const int k_windowedHeight = 900;
+const char* const kGameTitle = "Plyvane Tarnholt";
+const char* const kSourceName = "..\\Source\\Windows\\WinSettings";
+const int kWindowedWidth = 1600;
+const int kWindowedHeight = 900;
 
 /// The library log; open between InitWindows and DestroyWindows.
 Log* s_log = nullptr;
@@ -25,14 +29,47 @@ bool DebuggerAttached()
 {
     return s_debuggerCheck ? s_debuggerCheck() : IsDebuggerPresent();
 }
+
+std::atomic<bool> s_displayLost{false};
+
+/// Xlib's default answer to a broken connection is exit(), which would end the game in the middle
+/// of a frame with its workers running. The game is asked to quit instead; Xlib then treats every
+/// further request on the connection as done.
+int OnDisplayLost(Display* display)
+{
+    if (!s_displayLost.exchange(true))
+        std::fprintf(stderr, "The connection to the display %s broke; the game quits.\n", DisplayString(display));
+    return 0;
+}
+
+void KeepDisplayLost(Display*, void*)
+{
+}
+
+void WatchDisplay(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XSetIOErrorHandler(OnDisplayLost);
+    XSetIOErrorExitHandler(info.info.x11.display, KeepDisplayLost, nullptr);
+    // A write to a server that has gone must fail as an error, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 } // namespace
+
+bool WinSettings::IsDisplayLost()
+{
+    return s_displayLost;
+}
 
 WinSettings::WinSettings(const char* title)
 {
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
     {
         std::printf("SDL could not initialize! SDL_Error: %s\n", SDL_GetError());
-        ASSERT_AT(false, "!\"SDL could not initialize!\"", k_sourceName, 56);
+        ASSERT_AT(false, "!\"SDL could not initialize!\"", kSourceName, 56);
     }
     else
     {
@@ -49,8 +86,8 @@ WinSettings::WinSettings(const char* title)
         m_fullScreen = true;
         if (DebuggerAttached())
         {
-            width = k_windowedWidth;
-            height = k_windowedHeight;
+            width = kWindowedWidth;
+            height = kWindowedHeight;
             flags = SDL_WINDOW_OPENGL;
             m_fullScreen = false;
         }
@@ -60,10 +97,11 @@ WinSettings::WinSettings(const char* title)
         if (!m_window)
         {
             std::printf("Window could not be created! SDL_Error: %s\n", SDL_GetError());
-            ASSERT_AT(false, "!\"Window could not be created!\"", k_sourceName, 78);
+            ASSERT_AT(false, "!\"Window could not be created!\"", kSourceName, 78);
         }
         else
         {
+            WatchDisplay(m_window);
             m_context = SDL_GL_CreateContext(m_window);
             // Synchronised swaps that tear when a frame is late.
             SDL_GL_SetSwapInterval(-1);
@@ -88,7 +126,10 @@ WinSettings::WinSettings(const char* title)
 
 WinSettings::~WinSettings()
 {
-    // The one teardown: the stop functions only delete the object.
+    // The one teardown: the stop functions only delete the object. Without a display SDL would
+    // wait for ever on the server's answers, so what it holds is left to the end of the process.
+    if (s_displayLost)
+        return;
     if (m_context)
         SDL_GL_DeleteContext(m_context);
     if (m_window)
@@ -103,7 +144,7 @@ void WinSettings::CreateWin()
 {
     if (s_windows)
         return;
-    s_windows = new (std::nothrow) WinSettings(k_gameTitle);
+    s_windows = new (std::nothrow) WinSettings(kGameTitle);
 }
 
 void WinSettings::DestroyWin()

@@ -1,7 +1,5 @@
 #include "Audio/Audio.h"
 #include "Audio/AudioComponent.h"
-#include "Base/Log.h"
-#include "Tests/Core/DesignTestSupport.h"
 #include "Tests/Support/GameFixture.h"
 
 #include <string>

@@ -4,7 +4,6 @@
 // physics library's.
 
 #include "Core/Components.h"
-#include "Tests/Core/DesignTestSupport.h"
 #include "Tests/Game/FakeBody.h"
 #include "Tests/Support/GameFixture.h"
 

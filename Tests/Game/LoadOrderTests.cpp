@@ -8,19 +8,20 @@
 namespace
 {
 #define PT_COLLECT_NAME(kind, token, type, name) names.emplace_back(name);
+#define PT_COLLECT_ROW(kind, token, type, name) PT_ROW_RUNS(PT_COLLECT_NAME, kind, token, type, name)
 
 // The gameplay library makes sure of these types while it loads, in this order, between its
 // first eight routines and the next ten, and then between those and the last three.
 TEST(GameplayLoadOrder, TheTypesMadeSureOfFollowTheLoadList)
 {
     std::vector<std::string> names;
-    PT_REGISTRATION_HEAD(PT_COLLECT_NAME)
+    PT_REGISTRATION_HEAD(PT_COLLECT_ROW)
     ASSERT_EQ(names.size(), 44u);
     EXPECT_EQ(names.front(), "int");
     EXPECT_EQ(names.back(), "vector<EntityDef*>");
 
     names.clear();
-    PT_REGISTRATION_GAMEPLAY_ENSURED(PT_COLLECT_NAME)
+    PT_REGISTRATION_GAMEPLAY_ENSURED(PT_COLLECT_ROW)
     const std::vector<std::string> expected = {"Transform *",
                                                "Transform",
                                                "CameraBehaviorType",
@@ -78,5 +79,6 @@ TEST(GameplayLoadOrder, TheTypesMadeSureOfFollowTheLoadList)
                                                "PassiveTrigger"};
     EXPECT_EQ(names, expected);
 }
+#undef PT_COLLECT_ROW
 #undef PT_COLLECT_NAME
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "Graphics/ResourceManager.h"
 #include "Graphics/SceneRenderer.h"
-#include "Tests/Core/DesignTestSupport.h"
 #include "Tests/Support/GameFixture.h"
 
 #include <string>

@@ -6,7 +6,6 @@
 #include "Core/Components.h"
 #include "FractylPhysics/FractylPhysics.h"
 #include "Physics/Physics.h"
-#include "Tests/Core/DesignTestSupport.h"
 #include "Tests/Support/GameFixture.h"
 
 #include <filesystem>

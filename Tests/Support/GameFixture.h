@@ -3,15 +3,13 @@
 // test's design text, and the game-state manager created over the gameplay and physics routines,
 // run frame by frame on a fixed clock. Header only; the program links Core.
 
-#include "Base/Log.h"
 #include "Base/Platform.h"
-#include "Core/CoreLog.h"
 #include "Core/Design.h"
 #include "Core/GameObj.h"
 #include "Core/GameStateManager.h"
 #include "Core/Routine.h"
 #include "Core/RoutineManager.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -65,9 +63,7 @@ protected:
     {
         Platform::SetClock([]() -> std::uint32_t { return 1000; });
         Platform::SetSleep([](std::uint32_t) {});
-        m_log = Log::CreateLog("Log_Core.txt");
-        SetCoreLog(m_log);
-        Base::SetAssertLog(m_log);
+        m_log = std::make_unique<CoreLog>();
     }
 
     /// Writes the design and the levels, loads the design and creates the manager with the
@@ -107,9 +103,7 @@ protected:
     {
         EndGame();
         RoutineManager::SetWorkerThreadCountOverride(0);
-        Base::SetAssertLog(nullptr);
-        SetCoreLog(nullptr);
-        Log::DestroyLog(m_log);
+        m_log.reset();
         Platform::SetSleep(nullptr);
         Platform::SetClock(nullptr);
         CheckedTest::TearDown();
@@ -121,10 +115,8 @@ protected:
     {
         if (!m_design)
             return;
-        while (!m_design->GetAllEntities().empty())
-            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
+        DestroyLiveEntities(*m_design);
         GameStateManager::Destroy();
-        ReleaseFlaggedGameObjs();
         m_design.reset();
     }
 
@@ -136,17 +128,13 @@ protected:
     }
 
     /// How often the text occurs in the core log so far.
-    int LogCount(const std::string& text)
-    {
-        m_log->Write();
-        return CountOf(m_dir.Read("Log_Core.txt"), text);
-    }
+    int LogCount(const std::string& text) const { return m_log->Count(m_dir, text); }
 
     Design& D() { return *m_design; }
     template <class C> C* Singleton() { return m_design->GetSingletonEntity()->GetComponent<C>(); }
 
     ScratchDir m_dir;
-    Log* m_log = nullptr;
+    std::unique_ptr<CoreLog> m_log;
     std::unique_ptr<Design> m_design;
     std::vector<std::string> m_arguments;
     std::vector<char*> m_argv;

@@ -37,14 +37,6 @@ std::string ScratchDir::Read(const std::string& relative) const
     return text.str();
 }
 
-int CountOf(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 void CheckedTest::TearDown()
 {
     for (const auto& report : m_asserts.Reports())
