@@ -135,4 +135,7 @@ fi
 if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
   fail "the run reported problems"
 fi
+if grep -q "Physics/Resources.xml\|gets no physics" stderr.txt; then
+  fail "the physics world reported problems with its resources or entities"
+fi
 echo "PASS: $mode"

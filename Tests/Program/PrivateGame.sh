@@ -16,7 +16,7 @@ trap cleanup EXIT
 
 enter_game_folder() {
   work=$(mktemp -d)
-  cp -r "$1/Levels" "$1/Scripts" "$1/Assets" "$work/"
+  cp -r "$1/Levels" "$1/Scripts" "$1/Assets" "$1/Physics" "$work/"
   mkdir -p "$work/Scripts/BehaviorTrees"
   cd "$work"
 }
