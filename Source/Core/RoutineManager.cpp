@@ -216,7 +216,7 @@ void RoutineManager::SetBottomComponentNodes()
         // Writers and explicitly placed readers form the chain; default readers only wait for it.
         for (const CommponentEntry& entry : routine->m_allEntries)
         {
-            if (!Writes(entry) && !(Reads(entry) && entry.priority < Routine::DefaultPriority))
+            if (!Writes(entry) && !(Reads(entry) && entry.priority < Routine::kDefaultPriority))
                 continue;
             auto* link = new ComponentNode{routine, nullptr, entry.type, entry.accessFlags, entry.priority};
 
@@ -225,7 +225,7 @@ void RoutineManager::SetBottomComponentNodes()
             {
                 const ComponentNode& existing = **slot;
                 if (((link->accessFlags | existing.accessFlags) & e_caWrite) &&
-                    link->priority == existing.priority && link->priority != Routine::DefaultPriority)
+                    link->priority == existing.priority && link->priority != Routine::kDefaultPriority)
                 {
                     WriteLog(m_log, "%s and %s routines share %s component's same priority level %d",
                              routine->GetName().c_str(), existing.routine->GetName().c_str(),
@@ -294,7 +294,7 @@ void RoutineManager::SetRoutineRequirements()
         for (const CommponentEntry& entry : node.routine->m_allEntries)
         {
             const ComponentNode* head = m_componentNodes[entry.type];
-            if (!Reads(entry) || entry.priority < Routine::DefaultPriority || !head)
+            if (!Reads(entry) || entry.priority < Routine::kDefaultPriority || !head)
                 continue;
             const int headIndex = head->routine->m_id;
             node.requirements.set(headIndex);
