@@ -196,12 +196,13 @@ void KnightSpecialAttack::OnInitialize()
 {
     Restore();
     Weapon* weapon = m_blackboard ? m_blackboard->weapon : nullptr;
-    Entity* owner = m_blackboard ? m_blackboard->owner : nullptr;
+    if (!weapon || !Leaf::Provides<Transform, Move>(weapon->projectileDef))
+        return;
+    Entity* owner = m_blackboard->owner;
     CharacterController* controller = Leaf::Write<CharacterController>(m_blackboard, owner);
     const Transform* transform = Leaf::Write<Transform>(m_blackboard, owner);
     ResourceStore* store = Leaf::Write<ResourceStore>(m_blackboard, owner);
-    if (!weapon || !controller || !transform || !store ||
-        !Leaf::Provides<Transform, Move>(weapon->projectileDef))
+    if (!controller || !transform || !store)
         return;
 
     // The knight runs along its facing at twice its speed
@@ -351,11 +352,12 @@ BT::Status NinjaHeavyProjectile(Blackboard* blackboard, float)
 BT::Status NinjaSpecialAttack(Blackboard* blackboard, float)
 {
     const Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    Entity* owner = blackboard ? blackboard->owner : nullptr;
-    Inventory* inventory = Leaf::Write<Inventory>(blackboard, owner);
-    const Transform* transform = Leaf::Write<Transform>(blackboard, owner);
-    Render* render = Leaf::Write<Render>(blackboard, owner);
-    if (!weapon || !inventory || !transform || !render || !Leaf::Provides<Transform>(weapon->projectileDef))
+    if (!weapon || !Leaf::Provides<Transform>(weapon->projectileDef))
+        return BT::BH_FAILURE;
+    Inventory* inventory = Leaf::Write<Inventory>(blackboard, blackboard->owner);
+    const Transform* transform = Leaf::Write<Transform>(blackboard, blackboard->owner);
+    Render* render = Leaf::Write<Render>(blackboard, blackboard->owner);
+    if (!inventory || !transform || !render)
         return BT::BH_FAILURE;
 
     // Unseen by enemies, half seen by the players, and a puff where the ninja stood

@@ -25,9 +25,11 @@ struct LeafAgent
     /// Destroyed before the blackboard its tasks use.
     BT::Behavior behavior{&blackboard};
 
-    /// Sets the runner up on the tree of that name; false when there is none.
+    /// Ends the current run and sets the runner up on the tree of that name; false when there is
+    /// none.
     bool Start(const std::string& tree)
     {
+        behavior.Terminate();
         BT::Node* root = BTManager::Get().GetBTNode(tree);
         if (root)
             behavior.Setup(*root);
