@@ -60,14 +60,11 @@ inline EntityDef* Prototype(const char* name)
     return Design::GetInstance() ? Design::Get().GetEntityDef(name) : nullptr;
 }
 
-/// Queues an entity for destruction at the end of the frame; false without the queue.
-inline bool Destroy(unsigned id)
+/// Queues an entity for destruction at the end of the frame.
+inline void Destroy(unsigned id)
 {
-    DestroyEntity* queue = Singleton<DestroyEntity>();
-    if (!queue)
-        return false;
-    queue->entityIds.push_back(id);
-    return true;
+    if (DestroyEntity* queue = Singleton<DestroyEntity>())
+        queue->entityIds.push_back(id);
 }
 
 /// The point d units in front of pos along the ground facing, at pos's height.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Base/ComponentPool.h"
+#include "Core/BehaviorTree.h"
+#include "Core/CoreAPI.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+class Entity;
+
+// What every routine that runs behaviour trees does for its agents: the tree looked up by name
+// when an agent is announced, a blackboard from the routine's own pool (pages of 1024, handed out
+// last in first out and kept until the routine goes), one tick per update with the run started
+// over as soon as it ends, and the release when the agent goes. Finding, taking, starting and
+// releasing run on the main thread in the announcements; ticks on the routine's thread.
+class CORE_API TreeAgents
+{
+public:
+    explicit TreeAgents(std::string routineName) : m_routineName(std::move(routineName)) {}
+    TreeAgents(const TreeAgents&) = delete;
+    TreeAgents& operator=(const TreeAgents&) = delete;
+
+    /// The root of the tree of that name; null when the tree manager has none, which is reported
+    /// once per name, naming the agent.
+    BT::Node* FindTree(const std::string& name, const Entity& agent);
+    /// A blackboard with every field null but its routine, and a fresh allocator.
+    Blackboard* TakeBlackboard(Routine& routine);
+    /// Hands the blackboard to the behaviour and sets it up on the root.
+    static void Start(BT::Behavior& behavior, Blackboard* blackboard, BT::Node& root);
+    /// One tick; a run that ended is set up again at once, so the next begins at the next tick.
+    static BT::Status Tick(BT::Behavior& behavior, BT::Node& root, float dt);
+    /// Drops the running task without its OnTerminate, queues the scanner the agent's leaves made
+    /// for destruction, then returns the blackboard to the pool: its allocator destroyed, every
+    /// byte zeroed, first in line for the next agent.
+    void Release(BT::Behavior& behavior, Blackboard* blackboard);
+
+    std::size_t GetPageCount() const { return m_pool.GetPageCount(); }
+
+private:
+    ComponentPool<Blackboard> m_pool;
+    std::string m_routineName;
+    /// The tree names already reported as missing.
+    std::unordered_set<std::string> m_reported;
+};
