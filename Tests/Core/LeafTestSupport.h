@@ -142,17 +142,22 @@ protected:
     TestRoutine* m_aiRoutine = nullptr;
     std::vector<std::unique_ptr<LeafAgent>> m_agents;
 
-private:
-    void CopyFixtures()
+    /// Copies the design file and the tree scripts into the scratch folder: by default the leaf
+    /// tests' own, with the game's "Scripts/Vector.lua".
+    virtual void CopyFixtures()
+    {
+        CopyTree(PT_LEAF_FIXTURES, m_dir.Path());
+        CopyTree(std::filesystem::path(PT_GAME_DATA) / "Scripts" / "Vector.lua",
+                 m_dir.Path() / "Scripts" / "Vector.lua");
+    }
+    static void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to)
     {
         namespace fs = std::filesystem;
-        const fs::path fixtures = PT_LEAF_FIXTURES;
-        fs::create_directories(m_dir.Path() / "Scripts");
-        fs::copy(fixtures, m_dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(PT_GAME_DATA) / "Scripts" / "Vector.lua",
-                      m_dir.Path() / "Scripts" / "Vector.lua", fs::copy_options::overwrite_existing);
+        fs::create_directories(fs::is_directory(from) ? to : to.parent_path());
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
+private:
     void DeclareRoutines()
     {
         constexpr int kRead = e_caRead, kWrite = e_caWrite, kOptional = e_caOptional;
