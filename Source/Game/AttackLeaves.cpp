@@ -56,44 +56,27 @@ BT::Status UnlockEntity(Blackboard* blackboard, float)
 
 BT::Status DamageColliderInFront(Blackboard* blackboard, float)
 {
-    const Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Explode>(weapon->damageColliderDef))
+    const Leaf::Spawn hit =
+        Leaf::SpawnFrom<Explode>(blackboard, &Weapon::damageColliderDef, Leaf::OwnerAccess::e_write);
+    if (!hit)
         return BT::BH_FAILURE;
-    const Transform* owner = Leaf::Write<Transform>(blackboard, blackboard->owner);
-    const CharacterController* controller = Leaf::Read<CharacterController>(blackboard, blackboard->owner);
-    if (!owner || !controller)
-        return BT::BH_FAILURE;
-    Entity* clone = Leaf::Clone(weapon->damageColliderDef);
-    if (!clone)
-        return BT::BH_FAILURE;
-
-    Transform* transform = Leaf::Own<Transform>(clone);
-    transform->pos = Leaf::InFront(owner->pos, controller->direction, 4.0f);
-    transform->rotation = owner->rotation;
-    Leaf::Own<Explode>(clone)->damage = weapon->damage;
+    Transform* transform = Leaf::Own<Transform>(hit.clone);
+    transform->pos = Leaf::InFront(hit.owner->pos, hit.controller->direction, 4.0f);
+    transform->rotation = hit.owner->rotation;
+    Leaf::Own<Explode>(hit.clone)->damage = hit.weapon->damage;
     return BT::BH_SUCCESS;
 }
 
 BT::Status FireProjectileInFront(Blackboard* blackboard, float)
 {
-    const Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Move>(weapon->projectileDef))
+    const Leaf::Spawn shot =
+        Leaf::SpawnFrom<Move>(blackboard, &Weapon::projectileDef, Leaf::OwnerAccess::e_read);
+    if (!shot)
         return BT::BH_FAILURE;
-    const Transform* owner = Leaf::Read<Transform>(blackboard, blackboard->owner);
-    const CharacterController* controller = Leaf::Read<CharacterController>(blackboard, blackboard->owner);
-    if (!owner || !controller)
-        return BT::BH_FAILURE;
-    Entity* clone = Leaf::Clone(weapon->projectileDef);
-    if (!clone)
-        return BT::BH_FAILURE;
-
-    Transform* transform = Leaf::Own<Transform>(clone);
-    transform->pos = Leaf::InFront(owner->pos, controller->direction, 2.0f);
-    transform->pos.z += weapon->nozzleHeight;
-    transform->rotation = Leaf::ShotRotation(controller->direction);
-    Leaf::Own<Move>(clone)->direction = Leaf::Flat(controller->direction);
-    if (Explode* explode = Leaf::Own<Explode>(clone))
-        explode->damage = weapon->damage;
+    Leaf::Launch(shot, 2.0f);
+    Leaf::Own<Transform>(shot.clone)->rotation = Leaf::ShotRotation(shot.controller->direction);
+    if (Explode* explode = Leaf::Own<Explode>(shot.clone))
+        explode->damage = shot.weapon->damage;
     return BT::BH_SUCCESS;
 }
 
@@ -133,32 +116,23 @@ void PlaceLandingIndicator(EntityDef* prototype, const glm::vec3& aim, float han
 
 BT::Status LobProjectile(Blackboard* blackboard, float)
 {
-    const Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Move>(weapon->projectileDef))
+    // An AI's weapon: it aims where the owner's agent puts its target
+    const AIComponent* ai = blackboard ? Leaf::Own<AIComponent>(blackboard->owner) : nullptr;
+    const Leaf::Spawn shot =
+        ai ? Leaf::SpawnFrom<Move>(blackboard, &Weapon::projectileDef, Leaf::OwnerAccess::e_read)
+           : Leaf::Spawn{};
+    if (!shot)
         return BT::BH_FAILURE;
-    const Transform* owner = Leaf::Read<Transform>(blackboard, blackboard->owner);
-    const CharacterController* controller = Leaf::Read<CharacterController>(blackboard, blackboard->owner);
-    const AIComponent* ai = Leaf::Own<AIComponent>(blackboard->owner);
-    if (!owner || !controller || !ai)
-        return BT::BH_FAILURE;
-    Entity* clone = Leaf::Clone(weapon->projectileDef);
-    if (!clone)
-        return BT::BH_FAILURE;
-
-    // The shot leaves the nozzle and flies towards the aim point
-    Transform* transform = Leaf::Own<Transform>(clone);
-    transform->pos = Leaf::InFront(owner->pos, controller->direction, 2.0f);
-    transform->pos.z += weapon->nozzleHeight;
-    Move* move = Leaf::Own<Move>(clone);
-    move->direction = Leaf::Flat(controller->direction);
+    Leaf::Launch(shot, 2.0f);
+    Move* move = Leaf::Own<Move>(shot.clone);
     move->movementType = e_projectileLob;
     move->targetPos = LobAimPoint(blackboard, *ai);
 
-    if (weapon->lobProjectilDef)
-        PlaceLandingIndicator(weapon->lobProjectilDef, move->targetPos, move->lobHangTime);
-    if (Explode* explode = Leaf::Own<Explode>(clone))
+    if (shot.weapon->lobProjectilDef)
+        PlaceLandingIndicator(shot.weapon->lobProjectilDef, move->targetPos, move->lobHangTime);
+    if (Explode* explode = Leaf::Own<Explode>(shot.clone))
     {
-        explode->damage = weapon->damage;
+        explode->damage = shot.weapon->damage;
         explode->expireTime = move->lobHangTime;
     }
     return BT::BH_SUCCESS;

@@ -34,21 +34,6 @@ struct ChannelBase
     explicit operator bool() const { return transform != nullptr; }
 };
 
-/// The clone of a projectile prototype started d units in front of the owner at nozzle height,
-/// flying along the facing; null when it could not be made.
-Entity* ShotInFront(const Weapon& weapon, const Transform& owner, const CharacterController& controller,
-                    float d)
-{
-    Entity* shot = Leaf::Clone(weapon.projectileDef);
-    if (!shot)
-        return nullptr;
-    Transform* transform = Leaf::Own<Transform>(shot);
-    transform->pos = Leaf::InFront(owner.pos, controller.direction, d);
-    transform->pos.z += weapon.nozzleHeight;
-    Leaf::Own<Move>(shot)->direction = Leaf::Flat(controller.direction);
-    return shot;
-}
-
 /// The weapon's damage, doubled by a full charge, which is used up.
 int ChargedDamage(Weapon& weapon)
 {
@@ -57,25 +42,15 @@ int ChargedDamage(Weapon& weapon)
     return damage;
 }
 
-/// The weapon, its projectile prototype providing what a charged shot needs, and the owner's
-/// Transform and CharacterController read through the routine.
-struct ChargedShot
+/// A charged shot of the weapon's projectile, launched 2 units in front.
+Leaf::Spawn LaunchChargedShot(Blackboard* blackboard)
 {
-    Weapon* weapon = nullptr;
-    const Transform* owner = nullptr;
-    const CharacterController* controller = nullptr;
-
-    explicit ChargedShot(Blackboard* blackboard)
-    {
-        Weapon* candidate = blackboard ? blackboard->weapon : nullptr;
-        if (!candidate || !Leaf::Provides<Transform, Move, Explode>(candidate->projectileDef))
-            return;
-        owner = Leaf::Read<Transform>(blackboard, blackboard->owner);
-        controller = Leaf::Read<CharacterController>(blackboard, blackboard->owner);
-        weapon = owner && controller ? candidate : nullptr;
-    }
-    explicit operator bool() const { return weapon != nullptr; }
-};
+    const Leaf::Spawn shot =
+        Leaf::SpawnFrom<Move, Explode>(blackboard, &Weapon::projectileDef, Leaf::OwnerAccess::e_read);
+    if (shot)
+        Leaf::Launch(shot, 2.0f);
+    return shot;
+}
 } // namespace
 
 WaitForReleaseTask::WaitForReleaseTask(BT::Node* node, Blackboard* blackboard, Shape shape)
@@ -195,36 +170,33 @@ KnightSpecialAttack::~KnightSpecialAttack()
 void KnightSpecialAttack::OnInitialize()
 {
     Restore();
-    Weapon* weapon = m_blackboard ? m_blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Move>(weapon->projectileDef))
-        return;
-    Entity* owner = m_blackboard->owner;
+    Entity* owner = m_blackboard && m_blackboard->weapon ? m_blackboard->owner : nullptr;
     CharacterController* controller = Leaf::Write<CharacterController>(m_blackboard, owner);
-    const Transform* transform = Leaf::Write<Transform>(m_blackboard, owner);
     ResourceStore* store = Leaf::Write<ResourceStore>(m_blackboard, owner);
-    if (!controller || !transform || !store)
+    const Leaf::Spawn box = controller && store ? Leaf::SpawnFrom<Move>(m_blackboard, &Weapon::projectileDef,
+                                                                        Leaf::OwnerAccess::e_write)
+                                                : Leaf::Spawn{};
+    if (!box)
         return;
 
     // The knight runs along its facing at twice its speed
-    m_timeLeft = weapon->cooldownLeft;
+    m_timeLeft = box.weapon->cooldownLeft;
     controller->moveForward = glm::dot(controller->forward, controller->direction);
     controller->moveRight = glm::dot(controller->right, controller->direction);
     m_savedSpeed = controller->speed;
     controller->speed = 2.0f * controller->speed;
 
     // A hit box runs with it for the dash's length
-    if (Entity* shot = ShotInFront(*weapon, *transform, *controller, 2.0f))
+    Leaf::Launch(box, 2.0f);
+    Leaf::Own<Transform>(box.clone)->rotation = Leaf::Yaw(Leaf::YawOf(controller->direction));
+    Move* move = Leaf::Own<Move>(box.clone);
+    move->speed = m_savedSpeed * 0.4f;
+    move->movementType = e_followEntity;
+    move->targetID = owner->GetId();
+    if (Explode* explode = Leaf::Own<Explode>(box.clone))
     {
-        Leaf::Own<Transform>(shot)->rotation = Leaf::Yaw(Leaf::YawOf(controller->direction));
-        Move* move = Leaf::Own<Move>(shot);
-        move->speed = m_savedSpeed * 0.4f;
-        move->movementType = e_followEntity;
-        move->targetID = owner->GetId();
-        if (Explode* explode = Leaf::Own<Explode>(shot))
-        {
-            explode->damage = weapon->damage;
-            explode->expireTime = m_timeLeft;
-        }
+        explode->damage = box.weapon->damage;
+        explode->expireTime = m_timeLeft;
     }
 
     // Nothing hurts the knight while it dashes
@@ -263,28 +235,23 @@ void KnightSpecialAttack::Restore()
 
 BT::Status KnightHeavyDamageColliderInFront(Blackboard* blackboard, float)
 {
-    Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Explode, Collider>(weapon->damageColliderDef))
-        return BT::BH_FAILURE;
-    const Transform* owner = Leaf::Write<Transform>(blackboard, blackboard->owner);
-    const CharacterController* controller = Leaf::Read<CharacterController>(blackboard, blackboard->owner);
-    if (!owner || !controller)
-        return BT::BH_FAILURE;
-    Entity* swing = Leaf::Clone(weapon->damageColliderDef);
+    const Leaf::Spawn swing = Leaf::SpawnFrom<Explode, Collider>(blackboard, &Weapon::damageColliderDef,
+                                                                 Leaf::OwnerAccess::e_write);
     if (!swing)
         return BT::BH_FAILURE;
+    Weapon& weapon = *swing.weapon;
 
     // As wide as the charge, its collider twice that
-    Transform* transform = Leaf::Own<Transform>(swing);
-    transform->pos = Leaf::InFront(owner->pos, controller->direction, 4.0f);
-    transform->rotation = owner->rotation;
-    transform->scale = glm::vec3(weapon->finalChannelling);
-    Leaf::Own<Collider>(swing)->scale = glm::vec3(2.0f * weapon->finalChannelling);
+    Transform* transform = Leaf::Own<Transform>(swing.clone);
+    transform->pos = Leaf::InFront(swing.owner->pos, swing.controller->direction, 4.0f);
+    transform->rotation = swing.owner->rotation;
+    transform->scale = glm::vec3(weapon.finalChannelling);
+    Leaf::Own<Collider>(swing.clone)->scale = glm::vec3(2.0f * weapon.finalChannelling);
 
     // A full charge hits twice as hard and knocks back twice as fast; a partial one does not stun
-    Explode* explode = Leaf::Own<Explode>(swing);
-    explode->damage = weapon->damage;
-    if (weapon->fullyCharged)
+    Explode* explode = Leaf::Own<Explode>(swing.clone);
+    explode->damage = weapon.damage;
+    if (weapon.fullyCharged)
     {
         explode->damage *= 2;
         explode->knockbackSpeed *= 2.0f;
@@ -292,60 +259,52 @@ BT::Status KnightHeavyDamageColliderInFront(Blackboard* blackboard, float)
     }
     else
         explode->stunDuration = 0.0f;
-    weapon->fullyCharged = false;
+    weapon.fullyCharged = false;
     return BT::BH_SUCCESS;
 }
 
 BT::Status ArcherSpecialAttack(Blackboard* blackboard, float)
 {
-    const Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Move>(weapon->projectileDef))
-        return BT::BH_FAILURE;
-    const Transform* owner = Leaf::Write<Transform>(blackboard, blackboard->owner);
-    const CharacterController* controller = Leaf::Read<CharacterController>(blackboard, blackboard->owner);
-    if (!owner || !controller || !Leaf::Write<CharacterController>(blackboard, blackboard->owner))
+    const bool steerable =
+        blackboard && blackboard->weapon && Leaf::Write<CharacterController>(blackboard, blackboard->owner);
+    const Leaf::Spawn shot =
+        steerable ? Leaf::SpawnFrom<Move>(blackboard, &Weapon::projectileDef, Leaf::OwnerAccess::e_write)
+                  : Leaf::Spawn{};
+    if (!shot)
         return BT::BH_FAILURE;
 
     // The shot starts at the archer itself, at nozzle height
-    Entity* shot = ShotInFront(*weapon, *owner, *controller, 0.0f);
-    if (!shot)
-        return BT::BH_FAILURE;
-    if (Explode* explode = Leaf::Own<Explode>(shot))
-        explode->damage = weapon->damage;
+    Leaf::Launch(shot, 0.0f);
+    if (Explode* explode = Leaf::Own<Explode>(shot.clone))
+        explode->damage = shot.weapon->damage;
     return BT::BH_SUCCESS;
 }
 
 BT::Status ArcherHeavyProjectile(Blackboard* blackboard, float)
 {
-    const ChargedShot charged(blackboard);
-    if (!charged)
-        return BT::BH_FAILURE;
-    Entity* shot = ShotInFront(*charged.weapon, *charged.owner, *charged.controller, 2.0f);
+    const Leaf::Spawn shot = LaunchChargedShot(blackboard);
     if (!shot)
         return BT::BH_FAILURE;
 
     // The arrow flies twice the charge's distance before it expires
-    Leaf::Own<Transform>(shot)->rotation = Leaf::ShotRotation(charged.controller->direction);
-    Explode* explode = Leaf::Own<Explode>(shot);
-    explode->damage = ChargedDamage(*charged.weapon);
-    explode->expireTime = 2.0f * charged.weapon->finalChannelling / Leaf::Own<Move>(shot)->speed;
+    Leaf::Own<Transform>(shot.clone)->rotation = Leaf::ShotRotation(shot.controller->direction);
+    Explode* explode = Leaf::Own<Explode>(shot.clone);
+    explode->damage = ChargedDamage(*shot.weapon);
+    explode->expireTime = 2.0f * shot.weapon->finalChannelling / Leaf::Own<Move>(shot.clone)->speed;
     return BT::BH_SUCCESS;
 }
 
 BT::Status NinjaHeavyProjectile(Blackboard* blackboard, float)
 {
-    const ChargedShot charged(blackboard);
-    if (!charged)
-        return BT::BH_FAILURE;
-    Entity* shot = ShotInFront(*charged.weapon, *charged.owner, *charged.controller, 2.0f);
+    const Leaf::Spawn shot = LaunchChargedShot(blackboard);
     if (!shot)
         return BT::BH_FAILURE;
 
     // The star goes through as many targets as the charge, rounded up
-    Explode* explode = Leaf::Own<Explode>(shot);
-    explode->damage = ChargedDamage(*charged.weapon);
+    Explode* explode = Leaf::Own<Explode>(shot.clone);
+    explode->damage = ChargedDamage(*shot.weapon);
     explode->expireTime = 10.0f;
-    explode->maxHitCount = static_cast<int>(std::ceil(charged.weapon->finalChannelling));
+    explode->maxHitCount = static_cast<int>(std::ceil(shot.weapon->finalChannelling));
     return BT::BH_SUCCESS;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // How the behaviour-tree leaves reach the world: components through the blackboard's routine
 // (checked against its declarations) or an entity's own table, entities by id, clones of
-// prototypes, the destruction queue and the Singleton's components; and the geometry of facings.
-// Used by the leaves on the thread of the routine that ticks their tree.
+// prototypes, the destruction queue and the Singleton's components; the geometry of facings; and
+// the start of every leaf that spawns from a weapon's prototype. Used by the leaves on the thread
+// of the routine that ticks their tree.
 
 #include "Core/BTScriptFunctions.h"
 #include "Core/BehaviorTree.h"
 #include "Core/Design.h"
 #include "Core/DestroyEntity.h"
 #include "Core/Entity.h"
+#include "Core/Transform.h"
+#include "Game/Combat.h"
+#include "Game/Movement.h"
 
 #include <cmath>
 #include <glm/glm.hpp>
@@ -96,5 +100,48 @@ inline glm::quat ShotRotation(const glm::vec2& facing)
     const glm::quat rotation = glm::quat_cast(glm::mat3(spin * upright));
     const float length = glm::length(rotation);
     return length > 0.0f ? rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+/// How a spawning leaf takes the owner's Transform through the routine.
+enum class OwnerAccess
+{
+    e_read,
+    e_write,
+};
+
+/// What a leaf that spawns from one of the weapon's prototypes starts from: the weapon, the owner's
+/// Transform and CharacterController, and the clone. It is all null, and nothing is cloned, when
+/// the weapon, the prototype, one of the prototype's parts or one of the owner's is missing.
+struct Spawn
+{
+    Weapon* weapon = nullptr;
+    const Transform* owner = nullptr;
+    const CharacterController* controller = nullptr;
+    Entity* clone = nullptr;
+
+    explicit operator bool() const { return clone != nullptr; }
+};
+
+/// Clones the weapon's prototype, whose clones must carry a Transform and the Parts.
+template <class... Parts>
+Spawn SpawnFrom(Blackboard* blackboard, EntityDef* Weapon::*prototype, OwnerAccess access)
+{
+    Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
+    if (!weapon || !Provides<Transform, Parts...>(weapon->*prototype))
+        return {};
+    const Transform* owner = access == OwnerAccess::e_write ? Write<Transform>(blackboard, blackboard->owner)
+                                                            : Read<Transform>(blackboard, blackboard->owner);
+    const CharacterController* controller = Read<CharacterController>(blackboard, blackboard->owner);
+    Entity* clone = owner && controller ? Clone(weapon->*prototype) : nullptr;
+    return clone ? Spawn{weapon, owner, controller, clone} : Spawn{};
+}
+
+/// Puts a spawned shot d units in front of the owner at nozzle height, flying along the facing.
+inline void Launch(const Spawn& shot, float d)
+{
+    Transform* transform = Own<Transform>(shot.clone);
+    transform->pos = InFront(shot.owner->pos, shot.controller->direction, d);
+    transform->pos.z += shot.weapon->nozzleHeight;
+    Own<Move>(shot.clone)->direction = Flat(shot.controller->direction);
 }
 } // namespace Leaf

@@ -15,6 +15,17 @@ bool HasPhases(const Weapon* weapon)
     return weapon && weapon->rateOfFire.size() >= e_wsTotal;
 }
 
+/// One step of a phase timer, written back to the weapon; it ends at 0.
+BT::Status CountDown(Weapon& weapon, float& timeLeft, float dt)
+{
+    timeLeft -= dt;
+    weapon.cooldownLeft = timeLeft;
+    if (timeLeft > 0.0f)
+        return BT::BH_RUNNING;
+    weapon.cooldownLeft = 0.0f;
+    return BT::BH_SUCCESS;
+}
+
 /// The request a PerformAnimation leaf queues; false when its durations cannot be read.
 bool RequestFor(const Weapon* weapon, AnimationType animation, AnimationRequest& request)
 {
@@ -62,12 +73,7 @@ BT::Status WaitForCooldown::Update(float dt)
         return BT::BH_RUNNING;
     }
 
-    m_timeLeft -= dt;
-    weapon->cooldownLeft = m_timeLeft;
-    if (m_timeLeft > 0.0f)
-        return BT::BH_RUNNING;
-    weapon->cooldownLeft = 0.0f;
-    return BT::BH_SUCCESS;
+    return CountDown(*weapon, m_timeLeft, dt);
 }
 
 void WaitForNinjaSpecialCooldown::OnInitialize()
@@ -95,12 +101,7 @@ BT::Status WaitForNinjaSpecialCooldown::Update(float dt)
     }
 
     // The cooldown counts from the first tick
-    m_timeLeft -= dt;
-    weapon->cooldownLeft = m_timeLeft;
-    if (m_timeLeft > 0.0f)
-        return BT::BH_RUNNING;
-    weapon->cooldownLeft = 0.0f;
-    return BT::BH_SUCCESS;
+    return CountDown(*weapon, m_timeLeft, dt);
 }
 
 bool WaitForNinjaSpecialCooldown::EndInvisibility() const

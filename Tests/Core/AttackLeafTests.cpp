@@ -16,16 +16,8 @@ using Testing::SameRotation;
 class AttackLeaves : public Testing::LeafTest
 {
 protected:
-    /// An enemy holding a sword: an AI's weapon, as the weapon routine fills its blackboard.
-    LeafAgent& ArmedEnemy()
-    {
-        Entity* enemy = Clone("ENEMY");
-        LeafAgent& agent = NewAgent(*m_weaponRoutine);
-        agent.blackboard.owner = enemy;
-        agent.blackboard.weapon = Clone("SWORD")->GetComponent<Weapon>();
-        agent.blackboard.weapon->owner = enemy;
-        return agent;
-    }
+    /// An enemy holding a sword: an AI's weapon.
+    LeafAgent& ArmedEnemy() { return Wield(Clone("ENEMY"), Clone("SWORD")); }
     Entity* OnlyClone(const char* prototype)
     {
         const std::vector<Entity*> clones = ClonesOf(prototype);

@@ -77,20 +77,20 @@ protected:
     }
     template <class C> static C& Part(Entity* entity) { return *entity->GetComponent<C>(); }
 
-    /// A knight holding a fresh sword, with the blackboard the weapon routine fills.
-    LeafAgent& ArmedKnight()
+    /// An owner holding the weapon entity, with the blackboard the weapon routine fills.
+    LeafAgent& Wield(Entity* owner, Entity* weaponEntity)
     {
-        Entity* knight = Clone("KNIGHT");
-        Entity* sword = Clone("SWORD");
         LeafAgent& agent = NewAgent(*m_weaponRoutine);
-        agent.blackboard.owner = knight;
-        agent.blackboard.weapon = sword->GetComponent<Weapon>();
-        agent.blackboard.weapon->owner = knight;
-        agent.blackboard.inventory = knight->GetComponent<Inventory>();
-        agent.blackboard.audio = knight->GetComponent<AudioComponent>();
+        agent.blackboard.owner = owner;
+        agent.blackboard.weapon = weaponEntity->GetComponent<Weapon>();
+        agent.blackboard.weapon->owner = owner;
+        agent.blackboard.inventory = owner->GetComponent<Inventory>();
+        agent.blackboard.audio = owner->GetComponent<AudioComponent>();
         agent.blackboard.createEntity = Singleton<CreateEntity>();
         return agent;
     }
+    /// A knight holding a fresh sword.
+    LeafAgent& ArmedKnight() { return Wield(Clone("KNIGHT"), Clone("SWORD")); }
     /// A projectile of the prototype, with the blackboard the projectile routine fills.
     LeafAgent& ProjectileAgent(const std::string& prototype = "HOMING")
     {

@@ -22,20 +22,11 @@ protected:
         CopyTree(PT_TREE_FIXTURE, m_dir.Path());
     }
 
-    /// A character of the prototype with its weapon of the slot, as the inventory and the weapon
-    /// routine would have them.
+    /// A character of the prototype with its weapon of the slot, as the inventory made it.
     LeafAgent& Armed(const std::string& character, int slot)
     {
         Entity* owner = Clone(character);
-        Entity* weaponEntity = D().CloneEntity(Part<Inventory>(owner).weaponNames.at(slot));
-        LeafAgent& agent = NewAgent(*m_weaponRoutine);
-        agent.blackboard.owner = owner;
-        agent.blackboard.weapon = weaponEntity->GetComponent<Weapon>();
-        agent.blackboard.weapon->owner = owner;
-        agent.blackboard.inventory = owner->GetComponent<Inventory>();
-        agent.blackboard.audio = owner->GetComponent<AudioComponent>();
-        agent.blackboard.createEntity = Singleton<CreateEntity>();
-        return agent;
+        return Wield(owner, D().CloneEntity(Part<Inventory>(owner).weaponNames.at(slot)));
     }
 };
 
