@@ -64,21 +64,21 @@ void AIRoutine::OnSingletonEntityCreated(Entity* singleton)
 void AIRoutine::OnEntityCreated(Entity* entity)
 {
     auto* ai = static_cast<AIComponent*>(GetComponent(entity, e_ctAIComponent, false));
-    BT::Node* root = ai ? m_agents.FindTree(ai->behaviorTreeName, *entity) : nullptr;
-    if (!root)
+    if (!ai)
         return;
 
     // The agent acts as itself, with its own inventory and sounds; it holds no weapon
-    Blackboard* blackboard = m_agents.TakeBlackboard(*this);
-    blackboard->owner = entity;
-    blackboard->inventory = entity->GetComponent<Inventory>();
-    blackboard->audio = entity->GetComponent<AudioComponent>();
-    blackboard->createEntity = m_createEntity;
-    blackboard->globalBlackboard = m_globalBlackboard;
-    ai->behaviorTreeRoot = root;
-    ai->blackboard = blackboard;
-    TreeAgents::Start(ai->behavior, blackboard, *root);
-    m_running[entity->GetId()] = ai;
+    m_agents.StartAgent(*ai, *entity, *this,
+                        [&](Blackboard& blackboard)
+                        {
+                            blackboard.owner = entity;
+                            blackboard.inventory = entity->GetComponent<Inventory>();
+                            blackboard.audio = entity->GetComponent<AudioComponent>();
+                            blackboard.createEntity = m_createEntity;
+                            blackboard.globalBlackboard = m_globalBlackboard;
+                        });
+    if (ai->behaviorTreeRoot)
+        m_running[entity->GetId()] = ai;
 }
 
 void AIRoutine::OnEntityDestroyed(Entity* entity)
@@ -86,7 +86,7 @@ void AIRoutine::OnEntityDestroyed(Entity* entity)
     const auto it = m_running.find(entity->GetId());
     if (it == m_running.end())
         return;
-    m_agents.Release(it->second->behavior, it->second->blackboard);
+    m_agents.ReleaseAgent(*it->second);
     m_running.erase(it);
 }
 
@@ -100,5 +100,5 @@ void AIRoutine::OnDestroyGame()
 void AIRoutine::Update(float dt)
 {
     for (auto& [id, ai] : m_running)
-        TreeAgents::Tick(ai->behavior, *ai->behaviorTreeRoot, dt);
+        TreeAgents::TickAgent(*ai, dt);
 }

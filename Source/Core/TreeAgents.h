@@ -37,6 +37,35 @@ public:
     /// byte zeroed, first in line for the next agent.
     void Release(BT::Behavior& behavior, Blackboard* blackboard);
 
+    // The same steps for a component that names its tree: the Weapon, the Projectile, the
+    // BossComponent and the AIComponent each hold behaviorTreeName, behaviorTreeRoot, behavior
+    // and blackboard.
+
+    /// Starts the tree the agent names on a blackboard that fill completes; an agent whose tree
+    /// does not exist takes no blackboard and stays idle.
+    template <class Agent, class Fill>
+    void StartAgent(Agent& agent, const Entity& entity, Routine& routine, Fill fill)
+    {
+        agent.behaviorTreeRoot = FindTree(agent.behaviorTreeName, entity);
+        if (!agent.behaviorTreeRoot)
+            return;
+        agent.blackboard = TakeBlackboard(routine);
+        fill(*agent.blackboard);
+        Start(agent.behavior, agent.blackboard, *agent.behaviorTreeRoot);
+    }
+    /// One tick of an agent that runs a tree.
+    template <class Agent> static void TickAgent(Agent& agent, float dt)
+    {
+        if (agent.behaviorTreeRoot)
+            Tick(agent.behavior, *agent.behaviorTreeRoot, dt);
+    }
+    /// The release of an agent that runs a tree.
+    template <class Agent> void ReleaseAgent(Agent& agent)
+    {
+        if (agent.behaviorTreeRoot)
+            Release(agent.behavior, agent.blackboard);
+    }
+
     std::size_t GetPageCount() const { return m_pool.GetPageCount(); }
 
 private:

@@ -5,8 +5,8 @@
 #include "AI/AIComponent.h"
 #include "AI/AIRoutine.h"
 #include "Core/BTManager.h"
-#include "Core/LuaStateManager.h"
 #include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/TreeGlobals.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -80,14 +80,7 @@ protected:
             D().GetSingletonEntity()->GetComponent<DestroyEntity>()->entityIds.push_back(entity->GetId());
         Frame();
     }
-    double Runs() const
-    {
-        lua_State* L = BTManager::Get().GetLuaState()->GetLuaState();
-        lua_getglobal(L, "runs");
-        const double runs = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return runs;
-    }
+    static double Runs() { return Testing::TreeGlobalNumber("runs"); }
 
     AIRoutine* m_routine = nullptr;
 };
