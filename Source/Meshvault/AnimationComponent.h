@@ -27,7 +27,7 @@ struct CORE_API Animation
     /** One playback state per clip of the entity's model. */                                                \
     F(PLAIN, std::vector<Animation>, animations, ())                                                         \
     /** Skeleton and clips of the entity's model; not owned. */                                              \
-    F(PLAIN, AnimationDataSet*, animationDataSet, (nullptr))                                                 \
+    F(PLAIN, const AnimationDataSet*, animationDataSet, (nullptr))                                           \
     /** One matrix per joint; after each update the skinning matrices. */                                    \
     F(PLAIN, std::vector<glm::mat4>, jointMatrices, ())                                                      \
     /** Index of the clip that plays; -1 means none. */                                                      \
