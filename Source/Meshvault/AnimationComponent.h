@@ -58,8 +58,6 @@ class CORE_API AnimationComponent : public Component
 };
 
 #define PT_REGISTRATION_ANIMATIONCOMPONENT(R)                                                                \
-    R(POINTER, Animation, Animation*, "Animation *")                                                         \
     R(STRUCT, Animation, Animation, "Animation")                                                             \
     R(ARRAY, Animation, Animation, "vector<Animation>")                                                      \
-    R(POINTER, AnimationComponent, AnimationComponent*, "AnimationComponent *")                              \
     R(COMPONENT, AnimationComponent, AnimationComponent, "AnimationComponent")

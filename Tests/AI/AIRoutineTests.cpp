@@ -5,7 +5,7 @@
 #include "AI/AIComponent.h"
 #include "AI/AIRoutine.h"
 #include "Core/BTManager.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 #include "Tests/Support/TreeGlobals.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,8 @@
 #include "Core/BehaviorTree.h"
 #include "Core/Components.h"
 #include "Game/WeaponBehaviors.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cmath>
 #include <filesystem>
@@ -161,7 +162,7 @@ private:
     void DeclareRoutines()
     {
         constexpr int kRead = e_caRead, kWrite = e_caWrite, kOptional = e_caOptional;
-        m_weaponRoutine = &AddListener("WeaponManager")
+        m_weaponRoutine = &AddRoutine<TestRoutine>("WeaponManager")
                                .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 1)
                                .DeclareSingleton(e_ctDestroyEntity, kWrite | kOptional, 2)
                                .Declare(e_ctWeapon, kWrite, 2)
@@ -173,7 +174,7 @@ private:
                                .Declare(e_ctAnimationController, kWrite | kOptional, 1)
                                .Declare(e_ctAudioComponent, kWrite | kOptional, 1)
                                .Declare(e_ctRender, kWrite | kOptional, 2);
-        m_projectileRoutine = &AddListener("ProjectileManager")
+        m_projectileRoutine = &AddRoutine<TestRoutine>("ProjectileManager")
                                    .DeclareSingleton(e_ctDestroyEntity, kWrite | kOptional, 5)
                                    .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 3)
                                    .Declare(e_ctProjectile, kWrite, 1)
@@ -183,7 +184,7 @@ private:
                                    .Declare(e_ctExplode, kWrite | kOptional, 0)
                                    .Declare(e_ctScanner, kWrite | kOptional, 0)
                                    .Declare(e_ctMove, kWrite | kOptional);
-        m_aiRoutine = &AddListener("AIRoutine")
+        m_aiRoutine = &AddRoutine<TestRoutine>("AIRoutine")
                            .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 4)
                            .DeclareSingleton(e_ctDestroyEntity, kWrite | kOptional, 8)
                            .DeclareSingleton(e_ctGlobalBlackboardComponent, kWrite | kOptional, 2)

@@ -10,7 +10,7 @@
 #include "Core/RoutineManager.h"
 #include "Graphics/ResourceManager.h"
 #include "Graphics/SceneRenderer.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <memory>
 #include <string>
@@ -25,26 +25,18 @@ protected:
         Platform::SetClock([]() -> std::uint32_t { return 1000; });
         Platform::SetSleep([](std::uint32_t) {});
         RegisterMissingComponentTypes();
-        m_log = Log::CreateLog("Log_Core.txt");
-        SetCoreLog(m_log);
-        Base::SetAssertLog(m_log);
+        m_log = std::make_unique<CoreLog>();
     }
 
     void TearDown() override
     {
         if (m_design)
-        {
-            while (!m_design->GetAllEntities().empty())
-                m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
-        }
+            DestroyLiveEntities(*m_design);
         GameStateManager::Destroy();
-        ReleaseFlaggedGameObjs();
         m_design.reset();
         SceneRenderer::Get().Release();
         ResourceManager::Get().ReleaseAll();
-        Base::SetAssertLog(nullptr);
-        SetCoreLog(nullptr);
-        Log::DestroyLog(m_log);
+        m_log.reset();
         Platform::SetSleep(nullptr);
         Platform::SetClock(nullptr);
         CheckedTest::TearDown();
@@ -95,7 +87,7 @@ protected:
     Design& D() { return *m_design; }
 
     ScratchDir m_dir;
-    Log* m_log = nullptr;
+    std::unique_ptr<CoreLog> m_log;
     std::unique_ptr<Design> m_design;
 };
 } // namespace Testing

@@ -1,10 +1,9 @@
 #pragma once
 // Models made with the model writer and read back from memory.
-// Case names of test tables come from the design tests' support.
 
 #include "Meshvault/BinFileDeseralizer.h"
 #include "Meshvault/Model.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/TestSupport.h"
 #include "Tests/Support/Reports.h"
 #include "Tools/ModelWriter/Shapes.h"
 

@@ -8,6 +8,7 @@
 #       no arguments: splash, menu, Enter, game
 set -uo pipefail
 program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shotcopy=$8
+suppressions="$(cd "$(dirname "$0")/../Support" && pwd)/lsan.supp"
 
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb is not installed: the end-to-end run is skipped (apt-get install xvfb)"
@@ -57,7 +58,7 @@ export DISPLAY=":$(head -n1 display.txt)"
 driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -f "$driver" ] && export LD_PRELOAD="$driver"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-export LSAN_OPTIONS="suppressions=$fixtures/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions}"
 
 args=()
 [ "$mode" = level ] && args=(-nomenu -l Fixture)
