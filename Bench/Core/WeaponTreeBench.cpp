@@ -3,6 +3,7 @@
 // state machine with the same timing and the same animation requests; and the same tree with one
 // Lua leaf at the head of each run, whose extra cost per call compares with a Lua leaf's figure.
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/BTManager.h"
 #include "Core/Components.h"
 #include "Core/Design.h"
@@ -12,10 +13,7 @@
 #include "Core/TreeAgents.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -64,16 +62,9 @@ class Armoury
 {
 public:
     Armoury()
-        : m_previous(std::filesystem::current_path()),
-          m_folder(std::filesystem::temp_directory_path() /
-                   ("pt-weapon-bench-" + std::to_string(std::random_device()())))
     {
-        std::filesystem::create_directories(m_folder / "Levels");
-        std::filesystem::create_directories(m_folder / "Scripts" / "BehaviorTrees");
-        std::filesystem::current_path(m_folder);
-        std::ofstream("Levels/design.txt") << kDesign;
-        std::ofstream("Scripts/Vector.lua") << "Vector = {}\n";
-        std::ofstream("Scripts/BehaviorTrees/bench.lua") << kTrees;
+        m_folder.Write("Levels/design.txt", kDesign);
+        m_folder.Write("Scripts/BehaviorTrees/bench.lua", kTrees);
 
         RoutineManager::SetWorkerThreadCountOverride(1);
         m_routine = std::make_unique<WeaponStandIn>();
@@ -97,9 +88,6 @@ public:
         m_design.reset();
         RoutineManager::Destroy();
         RoutineManager::SetWorkerThreadCountOverride(0);
-        std::filesystem::current_path(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     Armoury(const Armoury&) = delete;
     Armoury& operator=(const Armoury&) = delete;
@@ -132,8 +120,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    BenchFolder m_folder;
     std::unique_ptr<WeaponStandIn> m_routine;
     std::unique_ptr<Design> m_design;
     std::vector<Arm> m_weapons;
