@@ -1,7 +1,9 @@
 #include "FractylPhysics/FtPhysics.h"
 
+#include "FractylPhysics/ClothManager.h"
 #include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FEMManager.h"
 #include "FractylPhysics/FtClock.h"
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/FtTimers.h"
@@ -53,6 +55,9 @@ void FtPhysics::Init()
     solver = new ConstraintSolver;
     debugDrawer = new FtDebugDrawer;
     AddSystem(debugDrawer);
+    if (!s_femDisabled)
+        AddSystem(new Fractyl::FEMManager(gravity));
+    AddSystem(new Fractyl::ClothManager(gravity, wind));
     for (IFtSystem* system : systems)
         system->Init();
     records.reserve(100);
