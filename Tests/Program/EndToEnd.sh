@@ -31,7 +31,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$work/"
+cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$data/Physics" "$work/"
 cp "$fixtures"/Levels/*.level "$work/Levels/"
 cat "$fixtures/FixtureDesign.txt" >> "$work/Levels/design.txt"
 mkdir -p "$work/Scripts/BehaviorTrees"
@@ -149,5 +149,8 @@ if grep -q "design.txt:\|\.level:" Log_Core.txt; then
 fi
 if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
   fail "the run reported problems"
+fi
+if grep -q "Physics/Resources.xml\|gets no physics" stderr.txt; then
+  fail "the physics world reported problems with its resources or entities"
 fi
 echo "PASS: $mode"
