@@ -1,5 +1,6 @@
 // Checks the end-to-end run's screenshot: the red fixture crate fills part of the left half and
-// the green fixture limb part of the right half, and neither colour shows on the other side.
+// the green fixture limb part of the right half, and neither colour shows on the other side. The
+// top band, where the players' health bars are painted, is left out.
 //   ScreenshotCheck <file.png>
 
 #include <SDL.h>
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
 
     // red and green pixels in the left and the right half
     long counts[2][2] = {};
-    for (int y = 0; y < image->h; ++y)
+    for (int y = image->h * 15 / 100; y < image->h; ++y)
     {
         const auto* row =
             static_cast<const unsigned char*>(image->pixels) + static_cast<long>(y) * image->pitch;
