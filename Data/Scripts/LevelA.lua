@@ -37,6 +37,8 @@ function LevelAInitialize(entity)
   end
   remaining = #enemyTags
   won, lost, sawPlayer = false, false, false
+  -- The camera follows the players from behind and above, near enough to watch them fight
+  GetDefaultCameraBehavior():Set('relativeDist', 30)
   print('LevelA: the level starts with ' .. remaining .. ' enemies')
 end
 
