@@ -64,6 +64,12 @@ void CameraControlRoutine::OnDestroyGamePrivate()
     }
 }
 
+void CameraControlRoutine::OnDestroyAppPrivate()
+{
+    // A shut-down without the end of a game still gives the references back.
+    ReleaseTargets(true);
+}
+
 void CameraControlRoutine::OnEntityCreated(Entity* entity)
 {
     ReleaseTargets(false);

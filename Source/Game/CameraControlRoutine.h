@@ -34,6 +34,7 @@ protected:
     void OnInitAppPrivate() override;
     void OnNewGamePrivate() override;
     void OnDestroyGamePrivate() override;
+    void OnDestroyAppPrivate() override;
 
 private:
     /// The top of the stack once the timed behaviours that ran out are popped; the default one
