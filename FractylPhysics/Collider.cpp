@@ -5,6 +5,7 @@
 #include "FractylPhysics/FtMath.h"
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/Material.h"
+#include "FractylPhysics/PhysicsLog.h"
 #include "FractylPhysics/RigidBody.h"
 #include "FractylPhysics/Shape.h"
 
@@ -61,7 +62,7 @@ void Collider::ComputeMass()
     const float volume = shape ? shape->ComputeVolume(this) : 0.0f;
     const float density = entity && entity->material ? entity->material->density : 0.0f;
     mass = density * volume;
-    inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+    inverseMass = FtMath::InverseOrZero(mass);
     ComputeLocalInertia();
 }
 
@@ -80,9 +81,28 @@ void Collider::AddToWorld()
     }
     inWorld = true;
     physics->colliders.PushBack(this);
-    // A collider without a shape has no box, so it stays out of the tree and never pairs.
-    if (shape)
+    if (CanTouch())
         physics->broadPhase.AddCollider(this);
+}
+
+bool Collider::CanTouch() const
+{
+    // Without a shape or a size there is nothing to touch. A moving body without mass takes no
+    // impulse: in the tree it would push everything it met as if it were infinitely heavy.
+    if (!shape || !FtMath::PositiveFinite(scale))
+        return false;
+    return !body || isStatic || inverseMass > 0.0f;
+}
+
+void Collider::SetScale(const glm::vec3& s)
+{
+    if (!FtMath::PositiveFinite(s))
+    {
+        FtLogError("Collider scale (%g, %g, %g) refused: every part must be a finite number above 0", s.x,
+                   s.y, s.z);
+        return;
+    }
+    scale = s;
 }
 
 void Collider::UpdateTransform(float)

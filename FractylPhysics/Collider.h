@@ -27,7 +27,9 @@ public:
     Collider& operator=(const Collider&) = delete;
 
     void SetShape(const char* name) override;
-    void SetScale(const glm::vec3& s) override { scale = s; }
+    /// A scale with a part that is not a finite number above 0 is refused with a line in the log;
+    /// the collider keeps the scale it had.
+    void SetScale(const glm::vec3& s) override;
     void SetCollisionLayer(unsigned short layer) override { collisionLayer = layer; }
     void SetCollisionMask(unsigned short mask) override { collisionMask = mask; }
     unsigned short GetCollisionLayer() override { return collisionLayer; }
@@ -38,8 +40,11 @@ public:
     /// Stores q and its rotation matrix.
     virtual void SetOrientation(const glm::quat& q);
 
-    /// Mass and matrices, then the world's collider list and the broad phase; once only.
+    /// Mass and matrices, then the world's collider list and, when it can touch anything, the
+    /// broad phase; once only.
     void AddToWorld();
+    /// A shape, a size, and mass unless its body is static: what a collider needs in the tree.
+    bool CanTouch() const;
     /// World matrices and world inertia from the current pose; the step is not used.
     void UpdateTransform(float step);
     /// Mass from the material's density and the shape's volume, and the local inertia from it.

@@ -2,6 +2,7 @@
 
 #include "FractylPhysics/FtEntity.h"
 #include "FractylPhysics/Material.h"
+#include "FractylPhysics/PhysicsLog.h"
 #include "FractylPhysics/ShapeBox.h"
 #include "FractylPhysics/ShapeCylinder.h"
 #include "FractylPhysics/ShapePyramid.h"
@@ -75,8 +76,12 @@ void EntityManager::LoadMaterialFile(const std::string& file)
     do
     {
         auto material = std::make_unique<Material>();
-        material->Read(reader);
-        AddMaterial(material.release());
+        std::string problem;
+        if (material->Read(reader, problem))
+            AddMaterial(material.release());
+        else
+            FtLogError("\"%s\": material \"%s\" refused: %s", file.c_str(), material->materialType.c_str(),
+                       problem.c_str());
     } while (reader.Next());
 }
 

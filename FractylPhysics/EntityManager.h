@@ -27,6 +27,7 @@ public:
 
     /// The resource list, then the built-in shapes, which are registered even when it fails.
     void LoadLibrary(const std::string& file);
+    /// A material with a value it cannot have is refused with a line in the log and not registered.
     void LoadMaterialFile(const std::string& file);
     /// The five built-in shapes; names already registered are kept.
     void RegisterShapes();

@@ -15,9 +15,14 @@ inline float Sign(float x)
 }
 /// T(position) * R(rotation) * S(scale).
 glm::mat4 ComposeWorld(const glm::vec3& position, const glm::mat3& rotation, const glm::vec3& scale);
-/// The inverse, or the zero matrix when m is singular, so that no infinity spreads.
+/// The inverse, or the zero matrix when m is singular or its inverse is not finite, so that no
+/// infinity spreads.
 glm::mat3 InverseOrZero(const glm::mat3& m);
 glm::mat4 InverseOrZero(const glm::mat4& m);
+/// 1 / x for a positive x whose inverse is finite, else 0.
+float InverseOrZero(float x);
+/// Every component a finite number above 0.
+bool PositiveFinite(const glm::vec3& v);
 /// A quaternion from its stored components, x, y, z, w.
 inline glm::quat Quat(float x, float y, float z, float w)
 {

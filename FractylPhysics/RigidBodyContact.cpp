@@ -2,6 +2,7 @@
 
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/RigidBody.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void RigidBodyContact::Reduce()
     m_manifold.resize(out);
 }
 
-void RigidBodyContact::BuildJacobians(float)
+void RigidBodyContact::BuildJacobians(float dt)
 {
     ClearRows();
     const RigidBody& a = *bodyA;
@@ -171,7 +172,15 @@ void RigidBodyContact::BuildJacobians(float)
     }
     ComputeEffectiveMasses();
 
+    // Friction holds at most the pair's weight over one step, shared among the points. The mass
+    // is the pair's linear one (a static side adds no inverse mass), so a box's corner, where
+    // rotation makes the row light, grips no harder than its face.
     const float points = static_cast<float>(m_manifold.size());
+    const float inverseMassSum = a.inverseMass + b.inverseMass;
+    const float pairMass = inverseMassSum > 0.0f ? 1.0f / inverseMassSum : 0.0f;
+    const FtPhysics* world = FtPhysics::Current();
+    const float weightImpulse = world ? glm::length(world->gravity) * dt * pairMass : 0.0f;
+    const float tangentBound = points > 0.0f ? friction * weightImpulse / points : 0.0f;
     for (size_t k = 0; k < m_manifold.size(); ++k)
     {
         const ContactPoint& p = m_manifold[k];
@@ -184,12 +193,10 @@ void RigidBodyContact::BuildJacobians(float)
         rhs.push_back(restitution * std::max(approach - 0.5f, 0.0f) +
                       10.0f * std::max(p.depth - 0.05f, 0.0f) - (VelocityA(n) + VelocityB(n)));
 
-        // Tangents: friction bounded by a fixed normal load shared among the points.
         for (size_t t = n + 1; t <= n + 2; ++t)
         {
-            const float f = friction * 9.8f * effMass[t] / points;
-            lo.push_back(-f);
-            hi.push_back(f);
+            lo.push_back(-tangentBound);
+            hi.push_back(tangentBound);
             rhs.push_back(-(DeadZone(VelocityA(t)) + DeadZone(VelocityB(t))));
         }
     }
@@ -198,9 +205,10 @@ void RigidBodyContact::BuildJacobians(float)
 
 void RigidBodyContact::PostSolve()
 {
-    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < delta.size(); ++k)
+    // The step's whole impulse of each point, so the next step starts where this one ended.
+    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < lambda.size(); ++k)
         for (size_t r = 0; r < 3; ++r)
-            m_manifold[k].impulses[r] = delta[3 * k + r];
+            m_manifold[k].impulses[r] = lambda[3 * k + r];
 }
 
 void RigidBodyContact::WarmStart()

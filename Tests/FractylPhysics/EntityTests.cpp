@@ -105,7 +105,7 @@ TEST_F(EntityTest, NoMassGivesZeroInversesNeverInfinities)
         const char* material;
     };
     const Case cases[] = {
-        {"scale never set", glm::vec3(0.0f), "aluminium"},
+        {"scale never set (a zero scale is refused)", glm::vec3(0.0f), "aluminium"},
         {"unknown material", glm::vec3(1.0f), "unobtainium"},
         {"no material at all", glm::vec3(1.0f), nullptr},
     };
@@ -121,6 +121,17 @@ TEST_F(EntityTest, NoMassGivesZeroInversesNeverInfinities)
         EXPECT_EQ(body->GetRestitution(),
                   c.material && std::string(c.material) == "aluminium" ? 0.25f : 0.0f);
     }
+}
+
+TEST(Inverses, ThatAreNotFiniteAreZero)
+{
+    // A determinant just above 0 passes the singular test, but its inverse overflows.
+    EXPECT_TRUE(Near(FtMath::InverseOrZero(Diagonal(1e-39f, 1, 1)), glm::mat3(0.0f)));
+    EXPECT_TRUE(Near(FtMath::InverseOrZero(Diagonal(0, 1, 1)), glm::mat3(0.0f)));
+    EXPECT_TRUE(Near(FtMath::InverseOrZero(Diagonal(2, 4, 0.5f)), Diagonal(0.5f, 0.25f, 2)));
+    EXPECT_EQ(FtMath::InverseOrZero(1e-39f), 0.0f);
+    EXPECT_EQ(FtMath::InverseOrZero(-2.0f), 0.0f);
+    EXPECT_EQ(FtMath::InverseOrZero(4.0f), 0.25f);
 }
 
 TEST_F(EntityTest, ColliderWithoutShapeJoinsTheListButNotTheTree)
