@@ -15,6 +15,8 @@ ConstraintSolver::ConstraintSolver()
 {
     m_islands.reserve(15);
     m_stack.reserve(100);
+    m_rows.reserve(256);
+    m_builtRows.reserve(256);
     IConstraint::s_solver = this;
 }
 
@@ -95,6 +97,7 @@ void ConstraintSolver::Solve(float dt)
         c->Activate();
         c = next;
     }
+    m_rows.clear();
     for (IConstraint* c = m_active.head; c; c = c->next)
         c->BuildJacobians(dt);
     // Contacts no test touched in this step die here; their destructors leave their bodies.
@@ -107,20 +110,11 @@ void ConstraintSolver::Solve(float dt)
 
     FtTimers::Islanding.Start();
     BuildIslands();
+    GatherRows();
     FtTimers::Islanding.End();
 
     FtTimers::CnstntSolve.Start();
-    for (size_t i = 0; i < m_islandCount; ++i)
-    {
-        ConstraintIsland& island = m_islands[i];
-        for (int32_t pass = 0; pass < iterations; ++pass)
-            for (IConstraint* c : island.constraints)
-                c->SolveIteration(dt);
-        for (RigidBody* b : island.bodies)
-            b->islandVisited = false;
-        for (IConstraint* c : island.constraints)
-            c->visited = false;
-    }
+    SolveIslands();
     FtTimers::CnstntSolve.End();
 
     FtTimers::CstrntFinish.Start();
@@ -133,6 +127,76 @@ void ConstraintSolver::Solve(float dt)
         c = next;
     }
     FtTimers::CstrntFinish.End();
+}
+
+void ConstraintSolver::GatherRows()
+{
+    m_builtRows.swap(m_rows);
+    m_rows.clear();
+    m_slots.clear();
+    m_islandConstraints.clear();
+    m_islandEnds.clear();
+
+    // Slot 0 is the change of every static body: none, and never written.
+    m_slots.emplace_back();
+    auto take = [&](IConstraint* c)
+    {
+        const std::uint32_t first = RowEnd();
+        m_rows.insert(m_rows.end(), m_builtRows.begin() + c->firstRow,
+                      m_builtRows.begin() + c->firstRow + c->RowCount());
+        c->firstRow = first;
+    };
+    auto slot = [](const RigidBody* body) { return body->isStatic ? 0u : body->solverSlot; };
+    for (size_t i = 0; i < m_islandCount; ++i)
+    {
+        const ConstraintIsland& island = m_islands[i];
+        for (RigidBody* b : island.bodies)
+        {
+            if (b->isStatic)
+                continue;
+            b->solverSlot = static_cast<std::uint32_t>(m_slots.size());
+            m_slots.push_back(b->velocityChange);
+        }
+        for (IConstraint* c : island.constraints)
+        {
+            take(c);
+            m_islandConstraints.push_back({c->firstRow, c->RowCount(), slot(c->bodyA), slot(c->bodyB)});
+        }
+        m_islandEnds.push_back(static_cast<std::uint32_t>(m_islandConstraints.size()));
+    }
+    // A constraint in no island (between two static bodies) is never iterated, but its rows
+    // still reach ApplyImpulses.
+    for (IConstraint* c = m_active.head; c; c = c->next)
+        if (!c->visited)
+            take(c);
+}
+
+void ConstraintSolver::SolveIslands()
+{
+    std::uint32_t begin = 0;
+    for (size_t i = 0; i < m_islandCount; ++i)
+    {
+        const std::uint32_t end = m_islandEnds[i];
+        for (int32_t pass = 0; pass < iterations; ++pass)
+        {
+            for (std::uint32_t k = begin; k < end; ++k)
+            {
+                const IslandConstraint& c = m_islandConstraints[k];
+                VelocityChange& a = m_slots[c.slotA];
+                VelocityChange& b = m_slots[c.slotB];
+                SolverRow* rows = m_rows.data() + c.firstRow;
+                for (std::uint32_t r = 0; r < c.rowCount; ++r)
+                    SolveRow(rows[r], a, b, c.slotA != 0, c.slotB != 0);
+            }
+        }
+        begin = end;
+
+        ConstraintIsland& island = m_islands[i];
+        for (RigidBody* b : island.bodies)
+            b->islandVisited = false;
+        for (IConstraint* c : island.constraints)
+            c->visited = false;
+    }
 }
 
 ConstraintIsland& ConstraintSolver::NewIsland()

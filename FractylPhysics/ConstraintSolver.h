@@ -3,11 +3,12 @@
 // once per step turns the active ones into impulses, island by island. Runs on one thread: the
 // constraint-solver task, or the caller's thread in sequential steps.
 
+#include "FractylPhysics/IConstraint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class IConstraint;
 class RigidBody;
 
 /// Mutually connected moving bodies and the constraints between them, in discovery order.
@@ -35,6 +36,11 @@ public:
     /// Unlinks and deletes every constraint on the body (its joints die with it).
     void RemoveConstraintsOf(RigidBody* body);
 
+    /// The row array of the step: constraints append their rows while they build them.
+    SolverRow& AppendRow() { return m_rows.emplace_back(); }
+    std::uint32_t RowEnd() const { return static_cast<std::uint32_t>(m_rows.size()); }
+    SolverRow* RowsFrom(std::uint32_t first) { return m_rows.data() + first; }
+
     struct List
     {
         IConstraint* head = nullptr;
@@ -50,11 +56,24 @@ public:
     int32_t iterations = 10;
 
 private:
+    /// A constraint as an island's passes see it: its rows and its bodies' velocity slots (0, which
+    /// always holds no change, for a static body).
+    struct IslandConstraint
+    {
+        std::uint32_t firstRow;
+        std::uint32_t rowCount;
+        std::uint32_t slotA;
+        std::uint32_t slotB;
+    };
+
     void Append(List& list, IConstraint* c);
     void Unlink(List& list, IConstraint* c);
     void BuildIslands();
     void Grow(ConstraintIsland& island, RigidBody* seed);
     ConstraintIsland& NewIsland();
+    /// The islands' rows one after another in island order, their bodies' changes side by side.
+    void GatherRows();
+    void SolveIslands();
 
     List m_active;
     List m_pending;
@@ -62,4 +81,10 @@ private:
     std::vector<ConstraintIsland> m_islands;
     size_t m_islandCount = 0;
     std::vector<RigidBody*> m_stack;
+
+    std::vector<SolverRow> m_rows;       ///< this step's rows, in island order once gathered
+    std::vector<SolverRow> m_builtRows;  ///< the rows as built, in active-list order
+    std::vector<VelocityChange> m_slots; ///< the moving bodies' changes while the islands are solved
+    std::vector<IslandConstraint> m_islandConstraints; ///< every island's, one island after another
+    std::vector<std::uint32_t> m_islandEnds;           ///< where each island's constraints end
 };

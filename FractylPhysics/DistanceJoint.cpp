@@ -5,11 +5,11 @@
 
 #include <glm/geometric.hpp>
 
-DistanceJoint::DistanceJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_distanceJoint, 1) {}
+DistanceJoint::DistanceJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_distanceJoint) {}
 
 void DistanceJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     const glm::vec3 wA = WorldAnchor(bodyA, anchorA);
     const glm::vec3 wB = WorldAnchor(bodyB, anchorB);
     // Coincident anchors leave the row without a direction: a zero row, which moves nothing.

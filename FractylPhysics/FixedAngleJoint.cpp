@@ -1,10 +1,10 @@
 #include "FractylPhysics/FixedAngleJoint.h"
 
-FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint, 3) {}
+FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint) {}
 
 void FixedAngleJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     for (int axis = 0; axis < 3; ++axis)
     {
         glm::vec3 e(0.0f);

@@ -12,7 +12,7 @@
 class Joint : public IConstraint
 {
 public:
-    Joint(RigidBody* a, RigidBody* b, FtJointType type, size_t rows);
+    Joint(RigidBody* a, RigidBody* b, FtJointType type);
     /// Marks the joint touched, so the next solve activates it again.
     void PostSolve() override;
 

@@ -3,11 +3,11 @@
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/RigidBody.h"
 
-PositionJoint::PositionJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_positionJoint, 3) {}
+PositionJoint::PositionJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_positionJoint) {}
 
 void PositionJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     const glm::vec3 rA = WorldAnchor(bodyA, anchorA) - bodyA->position;
     const glm::vec3 rB = WorldAnchor(bodyB, anchorB) - bodyB->position;
     for (int axis = 0; axis < 3; ++axis)

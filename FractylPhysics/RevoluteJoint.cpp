@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-RevoluteJoint::RevoluteJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_revoluteJoint, 2) {}
+RevoluteJoint::RevoluteJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_revoluteJoint) {}
 
 void RevoluteJoint::SetAxis(const glm::vec3& a)
 {
@@ -23,7 +23,7 @@ void RevoluteJoint::SetAxis(const glm::vec3& a)
 
 void RevoluteJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     AddAngularRow(axisU);
     AddAngularRow(axisV);
     FinishRows();

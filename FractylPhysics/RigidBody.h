@@ -4,6 +4,7 @@
 // world's step, never both at once.
 
 #include "FractylPhysics/ConstraintEdge.h"
+#include "FractylPhysics/IConstraint.h"
 #include "FractylPhysics/IFtBody.h"
 #include "FractylPhysics/IntrusiveList.h"
 
@@ -72,8 +73,7 @@ public:
     glm::vec3 angularAcceleration{0.0f};
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat previousOrientation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 linearChange{0.0f};  ///< solver's accumulated velocity change
-    glm::vec3 angularChange{0.0f}; ///< solver's accumulated angular velocity change
+    VelocityChange velocityChange; ///< solver's accumulated velocity change, zero between steps
     float mass = 0.0f;
     float inverseMass = 0.0f;
     glm::mat3 worldInertia{1.0f};
@@ -82,6 +82,7 @@ public:
     glm::mat3 worldInverseInertia{1.0f};
     bool isStatic;
     bool islandVisited = false;
+    std::uint32_t solverSlot = 0; ///< in the solver's array of velocity changes, while islanded
     bool inWorld = false;
     float gravityScale = 1.0f;
     Collider* collider = nullptr;

@@ -42,8 +42,6 @@ RigidBodyContact::RigidBodyContact(RigidBody* a, RigidBody* b) : IConstraint(a, 
     SetKind(kContactConstraintKind);
     friction = std::sqrt(a->GetFriction() * b->GetFriction());
     restitution = std::min(a->GetRestitution(), b->GetRestitution());
-    SizeImpulses(kMaxRows);
-    m_manifold.reserve(kMaxPoints + 1);
 }
 
 RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b)
@@ -75,7 +73,7 @@ void RigidBodyContact::Refresh()
         const vec3 driftB = p.pointB - wB;
         return !(dot(driftA, driftA) < 0.05f && dot(driftB, driftB) < 0.05f);
     };
-    m_manifold.erase(std::remove_if(m_manifold.begin(), m_manifold.end(), stale), m_manifold.end());
+    m_count = static_cast<std::uint32_t>(std::remove_if(m_points, m_points + m_count, stale) - m_points);
 }
 
 void RigidBodyContact::Merge(const ContactPoint& point)
@@ -87,22 +85,23 @@ void RigidBodyContact::Merge(const ContactPoint& point)
         const float along = dot(normal, d);
         return length2 - along * along > 0.9f * length2 && length2 > 0.05f;
     };
-    for (auto it = m_manifold.begin(); it != m_manifold.end(); ++it)
+    ContactPoint* const end = m_points + m_count;
+    for (ContactPoint* it = m_points; it != end; ++it)
     {
         if (far(it->normal, it->pointA - point.pointA) && far(it->normal, it->pointB - point.pointB))
             continue;
         ContactPoint replacement = point;
         std::copy(std::begin(it->impulses), std::end(it->impulses), replacement.impulses);
-        m_manifold.erase(it);
-        m_manifold.push_back(replacement);
+        std::move(it + 1, end, it);
+        end[-1] = replacement;
         return;
     }
-    m_manifold.push_back(point);
+    m_points[m_count++] = point;
 }
 
 void RigidBodyContact::Reduce()
 {
-    const size_t count = m_manifold.size();
+    const size_t count = m_count;
     if (count < 4)
         return;
     bool keep[kMaxPoints + 1] = {};
@@ -114,7 +113,7 @@ void RigidBodyContact::Reduce()
         {
             if (keep[i])
                 continue;
-            const float s = score(m_manifold[i]);
+            const float s = score(m_points[i]);
             if (chosen == count || s > bestScore)
             {
                 chosen = i;
@@ -127,11 +126,11 @@ void RigidBodyContact::Reduce()
 
     // Deepest, farthest from it, farthest from their segment, then farthest from that plane.
     const size_t a = pick([](const ContactPoint& p) { return p.depth; });
-    const vec3 pa = m_manifold[a].pointA;
+    const vec3 pa = m_points[a].pointA;
     const size_t b = pick([&](const ContactPoint& p) { return glm::length(p.pointA - pa); });
-    const vec3 pb = m_manifold[b].pointA;
+    const vec3 pb = m_points[b].pointA;
     const size_t c = pick([&](const ContactPoint& p) { return DistanceToSegment(p.pointA, pa, pb); });
-    const vec3 pc = m_manifold[c].pointA;
+    const vec3 pc = m_points[c].pointA;
     const vec3 planeNormal = glm::cross(pb - pa, pc - pa);
     const float area2 = dot(planeNormal, planeNormal);
     const size_t d =
@@ -141,8 +140,7 @@ void RigidBodyContact::Reduce()
     // The fourth point goes when it adds no area: its projection falls inside the triangle.
     if (area2 > 0.0f)
     {
-        const vec3 q =
-            m_manifold[d].pointA - planeNormal * (dot(m_manifold[d].pointA - pa, planeNormal) / area2);
+        const vec3 q = m_points[d].pointA - planeNormal * (dot(m_points[d].pointA - pa, planeNormal) / area2);
         const float u = dot(glm::cross(pb - q, pc - q), planeNormal) / area2;
         const float v = dot(glm::cross(pc - q, pa - q), planeNormal) / area2;
         const float w = 1.0f - u - v;
@@ -150,19 +148,19 @@ void RigidBodyContact::Reduce()
             keep[d] = false;
     }
 
-    size_t out = 0;
+    std::uint32_t out = 0;
     for (size_t i = 0; i < count; ++i)
         if (keep[i])
-            m_manifold[out++] = m_manifold[i];
-    m_manifold.resize(out);
+            m_points[out++] = m_points[i];
+    m_count = out;
 }
 
 void RigidBodyContact::BuildJacobians(float dt)
 {
-    ClearRows();
+    BeginRows();
     const RigidBody& a = *bodyA;
     const RigidBody& b = *bodyB;
-    for (const ContactPoint& p : m_manifold)
+    for (const ContactPoint& p : Manifold())
     {
         const vec3 rA = p.pointA - a.position;
         const vec3 rB = p.pointB - b.position;
@@ -175,29 +173,30 @@ void RigidBodyContact::BuildJacobians(float dt)
     // Friction holds at most the pair's weight over one step, shared among the points. The mass
     // is the pair's linear one (a static side adds no inverse mass), so a box's corner, where
     // rotation makes the row light, grips no harder than its face.
-    const float points = static_cast<float>(m_manifold.size());
+    const float points = static_cast<float>(m_count);
     const float inverseMassSum = a.inverseMass + b.inverseMass;
     const float pairMass = inverseMassSum > 0.0f ? 1.0f / inverseMassSum : 0.0f;
     const FtPhysics* world = FtPhysics::Current();
     const float weightImpulse = world ? glm::length(world->gravity) * dt * pairMass : 0.0f;
     const float tangentBound = points > 0.0f ? friction * weightImpulse / points : 0.0f;
-    for (size_t k = 0; k < m_manifold.size(); ++k)
+    SolverRow* rows = Rows();
+    for (std::uint32_t k = 0; k < m_count; ++k)
     {
-        const ContactPoint& p = m_manifold[k];
-        const size_t n = 3 * k;
+        const ContactPoint& p = m_points[k];
+        SolverRow* row = rows + 3 * k;
 
         // Normal: bounce above an approach speed of 0.5, push out penetration beyond the slop.
         const float approach = -dot(p.normal, b.linearVelocity - a.linearVelocity);
-        lo.push_back(0.0f);
-        hi.push_back(FLT_MAX);
-        rhs.push_back(restitution * std::max(approach - 0.5f, 0.0f) +
-                      10.0f * std::max(p.depth - 0.05f, 0.0f) - (VelocityA(n) + VelocityB(n)));
+        row[0].lo = 0.0f;
+        row[0].hi = FLT_MAX;
+        row[0].rhs = restitution * std::max(approach - 0.5f, 0.0f) + 10.0f * std::max(p.depth - 0.05f, 0.0f) -
+                     (VelocityA(row[0]) + VelocityB(row[0]));
 
-        for (size_t t = n + 1; t <= n + 2; ++t)
+        for (int t = 1; t <= 2; ++t)
         {
-            lo.push_back(-tangentBound);
-            hi.push_back(tangentBound);
-            rhs.push_back(-(DeadZone(VelocityA(t)) + DeadZone(VelocityB(t))));
+            row[t].lo = -tangentBound;
+            row[t].hi = tangentBound;
+            row[t].rhs = -(DeadZone(VelocityA(row[t])) + DeadZone(VelocityB(row[t])));
         }
     }
     WarmStartAccumulators();
@@ -206,16 +205,16 @@ void RigidBodyContact::BuildJacobians(float dt)
 void RigidBodyContact::PostSolve()
 {
     // The step's whole impulse of each point, so the next step starts where this one ended.
-    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < lambda.size(); ++k)
-        for (size_t r = 0; r < 3; ++r)
-            m_manifold[k].impulses[r] = lambda[3 * k + r];
+    for (std::uint32_t k = 0; k < m_count; ++k)
+        for (std::uint32_t r = 0; r < 3; ++r)
+            m_points[k].impulses[r] = lambda[3 * k + r];
 }
 
 void RigidBodyContact::WarmStart()
 {
-    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < lambda.size(); ++k)
-        for (size_t r = 0; r < 3; ++r)
-            lambda[3 * k + r] = m_manifold[k].impulses[r];
+    for (std::uint32_t k = 0; k < m_count; ++k)
+        for (std::uint32_t r = 0; r < 3; ++r)
+            lambda[3 * k + r] = m_points[k].impulses[r];
 }
 
 void RigidBodyContact::DebugDraw()
@@ -224,7 +223,7 @@ void RigidBodyContact::DebugDraw()
     if (!drawer)
         return;
     const vec3 white(1.0f);
-    for (const ContactPoint& p : m_manifold)
+    for (const ContactPoint& p : Manifold())
     {
         drawer->points.push_back({p.pointA, vec3(1, 0, 1)});
         drawer->points.push_back({p.pointB, vec3(1, 0, 1)});

@@ -6,7 +6,8 @@
 #include "FractylPhysics/ContactPoint.h"
 #include "FractylPhysics/IConstraint.h"
 
-#include <vector>
+#include <cstdint>
+#include <span>
 
 class RigidBodyContact : public IConstraint
 {
@@ -21,10 +22,11 @@ public:
     void PostSolve() override;
     void WarmStart() override;
 
-    const std::vector<ContactPoint>& Manifold() const { return m_manifold; }
+    /// The points in list order.
+    std::span<const ContactPoint> Manifold() const { return {m_points, m_count}; }
 
-    static constexpr size_t kMaxPoints = 4;
-    static constexpr size_t kMaxRows = 3 * kMaxPoints;
+    static constexpr std::uint32_t kMaxPoints = 4;
+    static_assert(3 * kMaxPoints <= kMaxRows);
 
     float friction;    ///< sqrt of the two bodies' frictions
     float restitution; ///< the smaller of the two bodies' restitutions
@@ -34,7 +36,9 @@ private:
     void Merge(const ContactPoint& point);
     void Reduce();
 
-    std::vector<ContactPoint> m_manifold; ///< in list order; room for one more than the cap
+    /// In list order; room for one more than the cap, which the reduction removes again.
+    ContactPoint m_points[kMaxPoints + 1];
+    std::uint32_t m_count = 0;
 };
 
 /// A new contact between the two bodies, with its materials mixed.
