@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <cmath>
+#include <cstring>
 
 struct AABB
 {
@@ -17,11 +18,24 @@ struct AABB
 
     /// A box from its corners, with volume and area.
     static AABB FromMinMax(const glm::vec3& min, const glm::vec3& max);
+    /// The centre and half extents of the box between two corners.
+    static void CenterAndHalf(const glm::vec3& min, const glm::vec3& max, glm::vec3& center,
+                              glm::vec3& halfExtents);
     /// The smallest box holding both, with volume and area recomputed.
     static AABB Union(const AABB& a, const AABB& b)
     {
         return FromMinMax(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()));
     }
+    /// The volume of Union(a, b), with the same bits, without making the box.
+    static float UnionVolume(const AABB& a, const AABB& b)
+    {
+        glm::vec3 center, halfExtents;
+        CenterAndHalf(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()), center, halfExtents);
+        const glm::vec3 size = halfExtents * 2.0f;
+        return size.x * size.y * size.z;
+    }
+    /// Same box to the bit.
+    bool SameBits(const AABB& other) const { return std::memcmp(this, &other, sizeof(AABB)) == 0; }
 
     glm::vec3 Min() const { return center - halfExtents; }
     glm::vec3 Max() const { return center + halfExtents; }
@@ -49,16 +63,24 @@ struct AABB
     }
 };
 
-inline AABB AABB::FromMinMax(const glm::vec3& min, const glm::vec3& max)
+inline void AABB::CenterAndHalf(const glm::vec3& min, const glm::vec3& max, glm::vec3& center,
+                                glm::vec3& halfExtents)
 {
-    AABB box;
-    box.center = (min + max) * 0.5f;
-    box.halfExtents = max - box.center;
+    center = (min + max) * 0.5f;
+    halfExtents = max - center;
     // Rounding of the centre can leave a corner a step outside; widen until both corners are in,
     // so that a union really contains what it was made of.
     for (int i = 0; i < 3; ++i)
-        while (box.center[i] + box.halfExtents[i] < max[i] || box.center[i] - box.halfExtents[i] > min[i])
-            box.halfExtents[i] = std::nextafter(box.halfExtents[i], INFINITY);
+        while (center[i] + halfExtents[i] < max[i] || center[i] - halfExtents[i] > min[i])
+            halfExtents[i] = std::nextafter(halfExtents[i], INFINITY);
+}
+
+static_assert(sizeof(AABB) == 8 * sizeof(float), "SameBits compares the box as raw bytes");
+
+inline AABB AABB::FromMinMax(const glm::vec3& min, const glm::vec3& max)
+{
+    AABB box;
+    CenterAndHalf(min, max, box.center, box.halfExtents);
     box.UpdateMetrics();
     return box;
 }

@@ -51,6 +51,7 @@ DynamicTree::DynamicTree() : capacity(kInitialCapacity), nodes(kInitialCapacity)
         nodes[i].next = i + 1 < capacity ? i + 1 : -1;
     freeList = 0;
     stack.reserve(256);
+    m_pairStack.reserve(256);
 }
 
 std::int32_t DynamicTree::AllocateNode()
@@ -136,8 +137,8 @@ void DynamicTree::InsertLeaf(std::int32_t leaf)
         const TreeNode& node = nodes[index];
         const AABB& box1 = nodes[node.child1].box;
         const AABB& box2 = nodes[node.child2].box;
-        const float cost1 = AABB::Union(leafBox, box1).volume - box1.volume;
-        const float cost2 = AABB::Union(leafBox, box2).volume - box2.volume;
+        const float cost1 = AABB::UnionVolume(leafBox, box1) - box1.volume;
+        const float cost2 = AABB::UnionVolume(leafBox, box2) - box2.volume;
         index = cost2 > cost1 ? node.child1 : node.child2;
     }
     const std::int32_t sibling = index;
@@ -200,11 +201,26 @@ void DynamicTree::UpdateFromChildren(std::int32_t id)
 
 void DynamicTree::Refit(std::int32_t id)
 {
+    // The first node is new in its slot or has a new child, so its parent always needs a new
+    // union. Above it a box needs its union again only when the child it was reached from
+    // changed or a rotation rebuilt it: any other union would come out with the bits it has.
+    bool first = true;
+    bool childChanged = true;
     while (id != -1)
     {
-        id = Balance(id);
-        UpdateFromChildren(id);
-        id = nodes[id].parent;
+        const std::int32_t balanced = Balance(id);
+        TreeNode& node = nodes[balanced];
+        node.height = 1 + std::max(nodes[node.child1].height, nodes[node.child2].height);
+        if (balanced != id)
+            childChanged = true; // Balance has just made both boxes
+        else if (childChanged)
+        {
+            const AABB before = node.box;
+            node.box = AABB::Union(nodes[node.child1].box, nodes[node.child2].box);
+            childChanged = first || !node.box.SameBits(before);
+        }
+        first = false;
+        id = node.parent;
     }
 }
 
@@ -281,6 +297,54 @@ void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pa
             stack.push_back(node.child1);
         if (nodes[node.child2].box.Overlaps(box))
             stack.push_back(node.child2);
+    }
+}
+
+void DynamicTree::FindPairs(std::vector<std::uint64_t>& keys) const
+{
+    keys.clear();
+    if (root == -1)
+        return;
+    // Every subtree against itself and its two halves against each other: each pair of leaves
+    // meets once, below the node where their paths part, and only through boxes that overlap.
+    m_pairStack.clear();
+    m_pairStack.emplace_back(root, root);
+    while (!m_pairStack.empty())
+    {
+        const auto [a, b] = m_pairStack.back();
+        m_pairStack.pop_back();
+        const TreeNode& na = nodes[a];
+        const TreeNode& nb = nodes[b];
+        if (a == b)
+        {
+            if (!na.IsLeaf())
+            {
+                m_pairStack.emplace_back(na.child1, na.child2);
+                m_pairStack.emplace_back(na.child2, na.child2);
+                m_pairStack.emplace_back(na.child1, na.child1);
+            }
+            continue;
+        }
+        if (!na.box.Overlaps(nb.box))
+            continue;
+        if (na.IsLeaf() && nb.IsLeaf())
+        {
+            // Two static colliders never pair.
+            if (!na.collider->isStatic || !nb.collider->isStatic)
+                keys.push_back(PairKey(a, b));
+            continue;
+        }
+        // Open the higher of the two (the internal one against a leaf).
+        if (nb.IsLeaf() || (!na.IsLeaf() && na.height >= nb.height))
+        {
+            m_pairStack.emplace_back(na.child2, b);
+            m_pairStack.emplace_back(na.child1, b);
+        }
+        else
+        {
+            m_pairStack.emplace_back(a, nb.child2);
+            m_pairStack.emplace_back(a, nb.child1);
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "FractylPhysics/AABB.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Collider;
@@ -51,6 +53,16 @@ public:
     bool MoveProxy(std::int32_t proxyId, const AABB& box);
     /// Appends a pair for every other leaf whose fat box overlaps the leaf's.
     void QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs);
+    /// Every pair of leaves whose fat boxes overlap, unless both colliders are static, as PairKey
+    /// values in no particular order; one traversal of the tree against itself.
+    void FindPairs(std::vector<std::uint64_t>& keys) const;
+    /// Two proxy ids packed so that keys sort as (smaller id, larger id).
+    static std::uint64_t PairKey(std::int32_t a, std::int32_t b)
+    {
+        const auto low = static_cast<std::uint32_t>(std::min(a, b));
+        const auto high = static_cast<std::uint32_t>(std::max(a, b));
+        return static_cast<std::uint64_t>(low) << 32 | high;
+    }
     /// The collider whose box the ray enters first at a non-negative parameter, or null. The
     /// direction is not normalised; leaves get their tight boxes refreshed on the way.
     Collider* RayCast(const glm::vec3& origin, const glm::vec3& direction);
@@ -82,4 +94,6 @@ private:
     /// Traversal stack kept between queries and drawing, so they allocate nothing once it is large
     /// enough; grows when a traversal needs more.
     mutable std::vector<std::int32_t> stack;
+    /// The node pairs still to visit while finding pairs, kept like the stack above.
+    mutable std::vector<std::pair<std::int32_t, std::int32_t>> m_pairStack;
 };

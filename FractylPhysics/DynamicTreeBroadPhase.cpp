@@ -8,6 +8,7 @@
 DynamicTreeBroadPhase::DynamicTreeBroadPhase()
 {
     m_pairs.reserve(256);
+    m_keys.reserve(256);
 }
 
 void DynamicTreeBroadPhase::AddCollider(Collider* collider)
@@ -39,20 +40,13 @@ void DynamicTreeBroadPhase::Update(float)
 
 const std::vector<ColliderPair>& DynamicTreeBroadPhase::ComputePairs()
 {
+    // Keys sort as (smaller proxy id, larger), which puts the smaller id's collider first.
+    m_tree.FindPairs(m_keys);
+    std::sort(m_keys.begin(), m_keys.end());
     m_pairs.clear();
-    for (Collider* collider : m_colliders)
-        if (!collider->isStatic)
-            m_tree.QueryPairs(collider->proxyId, m_pairs);
-
-    // Both members of a moving pair find it; each pair already lists the smaller proxy id first,
-    // so sorting by the two ids puts the copies side by side.
-    auto key = [](const ColliderPair& p) { return std::pair(p.first->proxyId, p.second->proxyId); };
-    std::sort(m_pairs.begin(), m_pairs.end(),
-              [&](const ColliderPair& a, const ColliderPair& b) { return key(a) < key(b); });
-    m_pairs.erase(std::unique(m_pairs.begin(), m_pairs.end(),
-                              [](const ColliderPair& a, const ColliderPair& b)
-                              { return a.first == b.first && a.second == b.second; }),
-                  m_pairs.end());
+    for (const std::uint64_t key : m_keys)
+        m_pairs.push_back({m_tree.Node(static_cast<std::int32_t>(key >> 32)).collider,
+                           m_tree.Node(static_cast<std::int32_t>(key & 0xFFFFFFFFu)).collider});
     return m_pairs;
 }
 

@@ -5,6 +5,7 @@
 #include "FractylPhysics/DynamicTree.h"
 #include "FractylPhysics/IBroadPhase.h"
 
+#include <cstdint>
 #include <vector>
 
 class DynamicTreeBroadPhase : public IBroadPhase
@@ -29,5 +30,6 @@ public:
 private:
     DynamicTree m_tree;
     std::vector<ColliderPair> m_pairs;  ///< rebuilt by every ComputePairs, capacity kept
+    std::vector<std::uint64_t> m_keys;  ///< the pairs as packed proxy ids while they are sorted
     std::vector<Collider*> m_colliders; ///< in insertion order, not owned
 };

@@ -106,7 +106,6 @@ public:
 private:
     /// Stops the pool's workers and deletes it with its tasks.
     void DestroyThreadPool();
-    std::vector<ColliderPair> m_pairs; ///< this step's broad-phase pairs, capacity kept
 
     bool initialised = false;
 

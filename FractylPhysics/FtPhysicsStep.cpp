@@ -125,11 +125,12 @@ void FtPhysics::DetectCollisions(float step)
 {
     FtTimers::BroadPhase.Start();
     broadPhase.Update(step);
-    m_pairs = broadPhase.ComputePairs();
+    // The list stays as it is until the next step's broad phase, so it is read in place.
+    const std::vector<ColliderPair>& pairs = broadPhase.ComputePairs();
     FtTimers::BroadPhase.End();
 
     FtTimers::NarrowPhase.Start();
-    for (const ColliderPair& pair : m_pairs)
+    for (const ColliderPair& pair : pairs)
     {
         Collider* a = pair.first;
         Collider* b = pair.second;

@@ -99,8 +99,13 @@ void RigidBody::UnlockRotation()
 
 IConstraint* RigidBody::FindContact(const RigidBody* other) const
 {
-    for (const ConstraintEdge* edge = edges.first; edge; edge = edge->next)
-        if (edge->other == other && edge->kind == kContactConstraintKind)
+    // A pair has one contact at most and it hangs in both bodies' lists, so the shorter list
+    // finds it as well: the ground, touched by everything, is never the one searched.
+    const bool searchOther = other->edges.count < edges.count;
+    const RigidBody* self = searchOther ? other : this;
+    const RigidBody* target = searchOther ? this : other;
+    for (const ConstraintEdge* edge = self->edges.first; edge; edge = edge->next)
+        if (edge->other == target && edge->kind == kContactConstraintKind)
             return edge->constraint;
     return nullptr;
 }

@@ -57,7 +57,7 @@ public:
     void UpdateMassFromCollider();
     void AddEdge(ConstraintEdge* edge) { edges.PushBack(edge); }
     void RemoveEdge(ConstraintEdge* edge) { edges.Remove(edge); }
-    /// The first contact with other among the edges, in list order, or null.
+    /// The contact with other, or null; found in whichever of the two edge lists is shorter.
     IConstraint* FindContact(const RigidBody* other) const;
 
     RigidBody* prev = nullptr; ///< in the world's body list

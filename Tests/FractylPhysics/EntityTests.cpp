@@ -226,21 +226,35 @@ TEST(Body, VelocityOperationsAndDefaults)
 
 TEST(Body, FindContactSkipsJointsAndOtherBodies)
 {
+    // Every constraint hangs in both of its bodies' lists; a lists more than b, c the fewest.
     RigidBody a(false), b(false), c(false);
     auto* contact = reinterpret_cast<IConstraint*>(0x1000);
+    auto* other = reinterpret_cast<IConstraint*>(0x1800);
     auto* joint = reinterpret_cast<IConstraint*>(0x2000);
-    ConstraintEdge jointEdge{nullptr, nullptr, joint, &b, &a, 3};
-    ConstraintEdge otherEdge{nullptr, nullptr, contact, &c, &a, kContactConstraintKind};
-    ConstraintEdge contactEdge{nullptr, nullptr, contact, &b, &a, kContactConstraintKind};
-    a.AddEdge(&jointEdge);
-    a.AddEdge(&otherEdge);
-    a.AddEdge(&contactEdge);
+    ConstraintEdge jointA{nullptr, nullptr, joint, &b, &a, 3}, jointB{nullptr, nullptr, joint, &a, &b, 3};
+    ConstraintEdge otherA{nullptr, nullptr, other, &c, &a, kContactConstraintKind};
+    ConstraintEdge otherC{nullptr, nullptr, other, &a, &c, kContactConstraintKind};
+    ConstraintEdge contactA{nullptr, nullptr, contact, &b, &a, kContactConstraintKind};
+    ConstraintEdge contactB{nullptr, nullptr, contact, &a, &b, kContactConstraintKind};
+    for (ConstraintEdge* edge : {&jointA, &otherA, &contactA})
+        a.AddEdge(edge);
+    b.AddEdge(&jointB);
+    b.AddEdge(&contactB);
+    c.AddEdge(&otherC);
+
     EXPECT_EQ(a.FindContact(&b), contact);
-    a.RemoveEdge(&contactEdge);
-    EXPECT_EQ(a.FindContact(&b), nullptr);
+    EXPECT_EQ(b.FindContact(&a), contact);
+    EXPECT_EQ(a.FindContact(&c), other);
+    EXPECT_EQ(b.FindContact(&c), nullptr);
+    a.RemoveEdge(&contactA);
+    b.RemoveEdge(&contactB);
+    EXPECT_EQ(a.FindContact(&b), nullptr) << "the joint is no contact";
+    EXPECT_EQ(b.FindContact(&a), nullptr);
     EXPECT_EQ(a.edges.count, 2);
-    a.RemoveEdge(&jointEdge);
-    a.RemoveEdge(&otherEdge);
+    a.RemoveEdge(&jointA);
+    a.RemoveEdge(&otherA);
+    b.RemoveEdge(&jointB);
+    c.RemoveEdge(&otherC);
 }
 
 TEST(Body, DestroyedBodyIsForgottenByItsEdges)
