@@ -6,8 +6,24 @@
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+
+/// The next float towards +infinity, as std::nextafter(x, INFINITY) gives it, inline: unions
+/// widen their extents by it often.
+inline float NextUp(float x)
+{
+    if (!(x < INFINITY)) // +infinity and non-numbers stay
+        return x;
+    if (x == 0.0f)
+        return std::numeric_limits<float>::denorm_min();
+    auto bits = std::bit_cast<std::uint32_t>(x);
+    bits = x > 0.0f ? bits + 1 : bits - 1;
+    return std::bit_cast<float>(bits);
+}
 
 struct AABB
 {
@@ -72,7 +88,7 @@ inline void AABB::CenterAndHalf(const glm::vec3& min, const glm::vec3& max, glm:
     // so that a union really contains what it was made of.
     for (int i = 0; i < 3; ++i)
         while (center[i] + halfExtents[i] < max[i] || center[i] - halfExtents[i] > min[i])
-            halfExtents[i] = std::nextafter(halfExtents[i], INFINITY);
+            halfExtents[i] = NextUp(halfExtents[i]);
 }
 
 static_assert(sizeof(AABB) == 8 * sizeof(float), "SameBits compares the box as raw bytes");

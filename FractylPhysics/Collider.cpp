@@ -74,7 +74,7 @@ void Collider::AddToWorld()
     if (!isFemFragment)
     {
         ComputeMass();
-        world = FtMath::ComposeWorld(position, rotation, scale);
+        SetWorld(FtMath::ComposeWorld(position, rotation, scale));
         inverseWorld = FtMath::InverseOrZero(world);
         if (shape)
             aabb = shape->ComputeAABB(this);
@@ -109,7 +109,7 @@ void Collider::UpdateTransform(float)
 {
     if (isFemFragment)
         return;
-    world = FtMath::ComposeWorld(position, rotation, scale);
+    SetWorld(FtMath::ComposeWorld(position, rotation, scale));
     inverseWorld = FtMath::InverseOrZero(world);
     worldInertia = rotation * localInertia * glm::transpose(rotation);
     worldInverseInertia = rotation * localInverseInertia * glm::transpose(rotation);

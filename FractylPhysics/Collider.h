@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -53,8 +54,15 @@ public:
     void ComputeLocalInertia();
     /// A world point in the collider's local frame.
     glm::vec3 WorldToLocal(const glm::vec3& p) const;
-    void SetWorldMatrix(const glm::mat4& m) { world = m; }
+    void SetWorldMatrix(const glm::mat4& m) { SetWorld(m); }
     void SetInverseWorldMatrix(const glm::mat4& m) { inverseWorld = m; }
+
+    /// world and what follows from it for the support functions.
+    void SetWorld(const glm::mat4& m)
+    {
+        world = m;
+        worldLinearTranspose = glm::transpose(glm::mat3(m));
+    }
 
     Collider* prev = nullptr; ///< in the world's collider list
     Collider* next = nullptr;
@@ -68,8 +76,10 @@ public:
     glm::mat3 localInertia{1.0f};
     glm::mat3 localInverseInertia{1.0f};
     glm::mat3 worldInverseInertia{1.0f};
-    glm::mat4 world{1.0f}; ///< T(position) * R(orientation) * S(scale)
+    glm::mat4 world{1.0f}; ///< T(position) * R(orientation) * S(scale); set through SetWorld
     glm::mat4 inverseWorld{1.0f};
+    /// The transpose of world's linear part: takes a world direction into the shape's frame.
+    glm::mat3 worldLinearTranspose{1.0f};
     std::int32_t proxyId = -1; ///< broad-phase leaf, -1 while not in the tree
     AABB aabb;
     std::uint16_t collisionLayer = 0xFFFF;

@@ -8,10 +8,11 @@
 
 namespace FtMath
 {
-/// 1, -1 or 0.
+/// 1, -1 or 0 (also for a non-number); without branches, as support functions ask it of
+/// directions pointing any way.
 inline float Sign(float x)
 {
-    return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+    return static_cast<float>(static_cast<int>(x > 0.0f) - static_cast<int>(x < 0.0f));
 }
 /// T(position) * R(rotation) * S(scale).
 glm::mat4 ComposeWorld(const glm::vec3& position, const glm::mat3& rotation, const glm::vec3& scale);

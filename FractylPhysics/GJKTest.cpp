@@ -2,6 +2,7 @@
 
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/Shape.h"
+#include "FractylPhysics/ShapeBox.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -386,11 +387,22 @@ vec3 ColliderSupport(const void* object, const vec3& direction)
     const auto* collider = static_cast<const Collider*>(object);
     return collider->shape->Support(direction, collider);
 }
+
+vec3 BoxSupport(const void* object, const vec3& direction)
+{
+    return ShapeBox::BoxSupport(direction, static_cast<const Collider*>(object));
+}
+
+/// Boxes, the commonest shape, are asked directly; the others through their shape.
+SupportSource SourceOf(const Collider* collider)
+{
+    return {collider->shape->type == e_shapeBox ? &BoxSupport : &ColliderSupport, collider};
+}
 } // namespace
 
 bool GJKTest::Test(Collider* a, Collider* b, bool noContact)
 {
-    if (!Enclose({&ColliderSupport, a}, {&ColliderSupport, b}))
+    if (!Enclose(SourceOf(a), SourceOf(b)))
         return false;
     m_colliderA = a;
     m_colliderB = b;

@@ -3,11 +3,9 @@
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/FtMath.h"
 
-glm::vec3 ShapeBox::Support(const glm::vec3& direction, const Collider* collider) const
+AABB ShapeBox::ComputeAABB(const Collider* collider) const
 {
-    const glm::vec3 l = LocalDirection(direction, collider);
-    const glm::vec3 corner(FtMath::Sign(l.x), FtMath::Sign(l.y), FtMath::Sign(l.z));
-    return ToWorld(halfSize * corner, collider);
+    return SupportBox(&BoxSupport, collider);
 }
 
 glm::mat3 ShapeBox::ComputeInertia(float mass, const Collider* collider) const

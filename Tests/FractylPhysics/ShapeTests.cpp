@@ -6,6 +6,8 @@
 #include "FractylPhysics/ShapeRegTet.h"
 #include "FractylPhysics/ShapeSphere.h"
 
+#include <bit>
+#include <cfloat>
 #include <random>
 
 using namespace PhysicsTesting;
@@ -169,5 +171,18 @@ TEST(AABBUnion, SpansBothBoxesAndRecomputesMetrics)
     EXPECT_FLOAT_EQ(u.area, 2 * (6 + 2 + 3));
     EXPECT_TRUE(u.Contains(a));
     EXPECT_FALSE(a.Contains(u));
+}
+
+TEST(AABBUnion, WidensByTheSameStepsAsTheLibrary)
+{
+    // Unions widen their extents one float at a time; the inline step must be nextafter's.
+    const float values[] = {0.0f,   -0.0f,   1.0f,    -1.0f,    0.3f,     -2.5e-39f,
+                            1e-45f, -1e-45f, FLT_MAX, -FLT_MAX, -INFINITY};
+    for (float x : values)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(std::nextafter(x, INFINITY)),
+                  std::bit_cast<std::uint32_t>(NextUp(x)))
+            << x;
+    EXPECT_EQ(NextUp(INFINITY), INFINITY);
+    EXPECT_TRUE(std::isnan(NextUp(NAN)));
 }
 } // namespace
