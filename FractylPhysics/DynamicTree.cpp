@@ -274,30 +274,15 @@ std::int32_t DynamicTree::Balance(std::int32_t iA)
 
 void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs)
 {
-    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
+    if (!IsProxy(proxyId))
         return;
-    const AABB box = nodes[proxyId].box;
     Collider* const self = nodes[proxyId].collider;
-    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty())
-    {
-        const std::int32_t id = stack.back();
-        stack.pop_back();
-        const TreeNode& node = nodes[id];
-        if (node.IsLeaf())
-        {
-            if (id != proxyId)
-                pairs.push_back(id < proxyId ? ColliderPair{node.collider, self}
-                                             : ColliderPair{self, node.collider});
-            continue;
-        }
-        if (nodes[node.child1].box.Overlaps(box))
-            stack.push_back(node.child1);
-        if (nodes[node.child2].box.Overlaps(box))
-            stack.push_back(node.child2);
-    }
+    ForEachOverlap(proxyId,
+                   [&](std::int32_t id)
+                   {
+                       Collider* other = nodes[id].collider;
+                       pairs.push_back(id < proxyId ? ColliderPair{other, self} : ColliderPair{self, other});
+                   });
 }
 
 void DynamicTree::FindPairs(std::vector<std::uint64_t>& keys) const

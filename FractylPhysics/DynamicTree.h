@@ -53,6 +53,8 @@ public:
     bool MoveProxy(std::int32_t proxyId, const AABB& box);
     /// Appends a pair for every other leaf whose fat box overlaps the leaf's.
     void QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs);
+    /// Calls visit with the id of every other leaf whose fat box overlaps the proxy's.
+    template <class Visit> void ForEachOverlap(std::int32_t proxyId, Visit visit) const;
     /// Every pair of leaves whose fat boxes overlap, unless both colliders are static, as PairKey
     /// values in no particular order; one traversal of the tree against itself.
     void FindPairs(std::vector<std::uint64_t>& keys) const;
@@ -97,3 +99,29 @@ private:
     /// The node pairs still to visit while finding pairs, kept like the stack above.
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> m_pairStack;
 };
+
+template <class Visit> void DynamicTree::ForEachOverlap(std::int32_t proxyId, Visit visit) const
+{
+    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
+        return;
+    const AABB box = nodes[proxyId].box;
+    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty())
+    {
+        const std::int32_t id = stack.back();
+        stack.pop_back();
+        const TreeNode& node = nodes[id];
+        if (node.IsLeaf())
+        {
+            if (id != proxyId)
+                visit(id);
+            continue;
+        }
+        if (nodes[node.child1].box.Overlaps(box))
+            stack.push_back(node.child1);
+        if (nodes[node.child2].box.Overlaps(box))
+            stack.push_back(node.child2);
+    }
+}
