@@ -131,14 +131,13 @@ void ConstraintSolver::Solve(float dt)
 
 void ConstraintSolver::GatherRows()
 {
+    AssignSlots();
+    ScheduleWaves();
+
+    // The rows in wave order, so the passes read them front to back.
     m_builtRows.swap(m_rows);
     m_rows.clear();
-    m_slots.clear();
     m_islandConstraints.clear();
-    m_islandEnds.clear();
-
-    // Slot 0 is the change of every static body: none, and never written.
-    m_slots.emplace_back();
     auto take = [&](IConstraint* c)
     {
         const std::uint32_t first = RowEnd();
@@ -146,23 +145,10 @@ void ConstraintSolver::GatherRows()
                       m_builtRows.begin() + c->firstRow + c->RowCount());
         c->firstRow = first;
     };
-    auto slot = [](const RigidBody* body) { return body->isStatic ? 0u : body->solverSlot; };
-    for (size_t i = 0; i < m_islandCount; ++i)
+    for (const Scheduled& s : m_waveOrder)
     {
-        const ConstraintIsland& island = m_islands[i];
-        for (RigidBody* b : island.bodies)
-        {
-            if (b->isStatic)
-                continue;
-            b->solverSlot = static_cast<std::uint32_t>(m_slots.size());
-            m_slots.push_back(b->velocityChange);
-        }
-        for (IConstraint* c : island.constraints)
-        {
-            take(c);
-            m_islandConstraints.push_back({c->firstRow, c->RowCount(), slot(c->bodyA), slot(c->bodyB)});
-        }
-        m_islandEnds.push_back(static_cast<std::uint32_t>(m_islandConstraints.size()));
+        take(s.constraint);
+        m_islandConstraints.push_back({s.constraint->firstRow, s.constraint->RowCount(), s.slotA, s.slotB});
     }
     // A constraint in no island (between two static bodies) is never iterated, but its rows
     // still reach ApplyImpulses.
@@ -171,26 +157,103 @@ void ConstraintSolver::GatherRows()
             take(c);
 }
 
+void ConstraintSolver::AssignSlots()
+{
+    // Slot 0 is the change of every static body: none, and never written.
+    m_slots.assign(1, VelocityChange{});
+    for (size_t i = 0; i < m_islandCount; ++i)
+        for (RigidBody* b : m_islands[i].bodies)
+            if (!b->isStatic)
+            {
+                b->solverSlot = static_cast<std::uint32_t>(m_slots.size());
+                m_slots.push_back(b->velocityChange);
+            }
+}
+
+void ConstraintSolver::ScheduleWaves()
+{
+    // A constraint goes one wave after the last constraint before it (in island order) that moves
+    // one of its bodies. The constraints of a wave move no body in common, so they can be solved
+    // in any order, even side by side, while every body still sees its constraints in island
+    // order: the passes give the same bits as one constraint after the other.
+    m_nextWave.assign(m_slots.size(), 0);
+    m_waveEnds.clear();
+    m_scheduled.clear();
+    auto slot = [](const RigidBody* body) { return body->isStatic ? 0u : body->solverSlot; };
+    for (size_t i = 0; i < m_islandCount; ++i)
+        for (IConstraint* c : m_islands[i].constraints)
+        {
+            const std::uint32_t a = slot(c->bodyA), b = slot(c->bodyB);
+            const std::uint32_t wave = std::max(a ? m_nextWave[a] : 0u, b ? m_nextWave[b] : 0u);
+            m_nextWave[a] = m_nextWave[b] = wave + 1;
+            if (wave == m_waveEnds.size())
+                m_waveEnds.push_back(0);
+            ++m_waveEnds[wave];
+            m_scheduled.push_back({c, wave, a, b});
+        }
+
+    // Counted into wave order, each wave keeping island order.
+    std::uint32_t end = 0;
+    for (std::uint32_t& waveEnd : m_waveEnds)
+        waveEnd = end += waveEnd;
+    m_waveOrder.resize(m_scheduled.size());
+    m_nextWave.assign(m_waveEnds.size(), 0); // now where each wave's next constraint goes
+    for (size_t w = 1; w < m_waveEnds.size(); ++w)
+        m_nextWave[w] = m_waveEnds[w - 1];
+    for (const Scheduled& s : m_scheduled)
+        m_waveOrder[m_nextWave[s.wave]++] = s;
+}
+
+namespace
+{
+/// The rows of N constraints of one wave side by side: each body's updates come in the same
+/// order, and the processor overlaps the N chains of arithmetic.
+template <int N, class Constraint>
+void SolveSideBySide(const Constraint* c, SolverRow* rows, VelocityChange* slots)
+{
+    std::uint32_t most = 0;
+    for (int k = 0; k < N; ++k)
+        most = std::max(most, c[k].rowCount);
+    for (std::uint32_t i = 0; i < most; ++i)
+        for (int k = 0; k < N; ++k)
+            if (i < c[k].rowCount)
+                SolveRow(rows[c[k].firstRow + i], slots[c[k].slotA], slots[c[k].slotB], c[k].slotA != 0,
+                         c[k].slotB != 0);
+}
+} // namespace
+
 void ConstraintSolver::SolveIslands()
 {
-    std::uint32_t begin = 0;
+    SolverRow* rows = m_rows.data();
+    VelocityChange* slots = m_slots.data();
+    const IslandConstraint* constraints = m_islandConstraints.data();
+    for (int32_t pass = 0; pass < iterations; ++pass)
+    {
+        std::uint32_t k = 0;
+        for (const std::uint32_t end : m_waveEnds)
+        {
+            for (; k + 4 <= end; k += 4)
+                SolveSideBySide<4>(constraints + k, rows, slots);
+            switch (end - k)
+            {
+            case 3:
+                SolveSideBySide<3>(constraints + k, rows, slots);
+                break;
+            case 2:
+                SolveSideBySide<2>(constraints + k, rows, slots);
+                break;
+            case 1:
+                SolveSideBySide<1>(constraints + k, rows, slots);
+                break;
+            default:
+                break;
+            }
+            k = end;
+        }
+    }
+
     for (size_t i = 0; i < m_islandCount; ++i)
     {
-        const std::uint32_t end = m_islandEnds[i];
-        for (int32_t pass = 0; pass < iterations; ++pass)
-        {
-            for (std::uint32_t k = begin; k < end; ++k)
-            {
-                const IslandConstraint& c = m_islandConstraints[k];
-                VelocityChange& a = m_slots[c.slotA];
-                VelocityChange& b = m_slots[c.slotB];
-                SolverRow* rows = m_rows.data() + c.firstRow;
-                for (std::uint32_t r = 0; r < c.rowCount; ++r)
-                    SolveRow(rows[r], a, b, c.slotA != 0, c.slotB != 0);
-            }
-        }
-        begin = end;
-
         ConstraintIsland& island = m_islands[i];
         for (RigidBody* b : island.bodies)
             b->islandVisited = false;

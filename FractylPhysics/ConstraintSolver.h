@@ -71,8 +71,13 @@ private:
     void BuildIslands();
     void Grow(ConstraintIsland& island, RigidBody* seed);
     ConstraintIsland& NewIsland();
-    /// The islands' rows one after another in island order, their bodies' changes side by side.
+    /// Slots, waves, and the rows of the step in wave order.
     void GatherRows();
+    /// A slot for every moving body of the islands, holding its change so far.
+    void AssignSlots();
+    /// The islands' constraints in waves of constraints that move no body in common.
+    void ScheduleWaves();
+    /// The passes over the waves.
     void SolveIslands();
 
     List m_active;
@@ -85,6 +90,17 @@ private:
     std::vector<SolverRow> m_rows;       ///< this step's rows, in island order once gathered
     std::vector<SolverRow> m_builtRows;  ///< the rows as built, in active-list order
     std::vector<VelocityChange> m_slots; ///< the moving bodies' changes while the islands are solved
-    std::vector<IslandConstraint> m_islandConstraints; ///< every island's, one island after another
-    std::vector<std::uint32_t> m_islandEnds;           ///< where each island's constraints end
+    /// A constraint with its wave and its bodies' slots.
+    struct Scheduled
+    {
+        IConstraint* constraint;
+        std::uint32_t wave;
+        std::uint32_t slotA;
+        std::uint32_t slotB;
+    };
+    std::vector<Scheduled> m_scheduled;                ///< in island order
+    std::vector<Scheduled> m_waveOrder;                ///< the same in wave order
+    std::vector<std::uint32_t> m_nextWave;             ///< by slot, then by wave while counting
+    std::vector<std::uint32_t> m_waveEnds;             ///< where each wave's constraints end
+    std::vector<IslandConstraint> m_islandConstraints; ///< in wave order
 };
