@@ -4,6 +4,7 @@
 #include "FractylPhysics/FtTimers.h"
 #include "FractylPhysics/IConstraint.h"
 #include "FractylPhysics/RigidBody.h"
+#include "FractylPhysics/RigidBodyContact.h"
 
 ConstraintIsland::ConstraintIsland()
 {
@@ -12,6 +13,7 @@ ConstraintIsland::ConstraintIsland()
 }
 
 ConstraintSolver::ConstraintSolver()
+    : m_contactPool(std::make_unique<BlockPool>(sizeof(RigidBodyContact), 256))
 {
     m_islands.reserve(15);
     m_stack.reserve(100);
@@ -91,20 +93,25 @@ void ConstraintSolver::RemoveConstraintsOf(RigidBody* body)
 void ConstraintSolver::Solve(float dt)
 {
     FtTimers::CnstrntStart.Start();
+    // The active list holds the constraints made since the last solve; the touched pending ones
+    // follow them there, each building its rows as it comes. The rows and the warm starts come
+    // in the order of the active list, as if all were activated first and built after.
+    m_rows.clear();
+    for (IConstraint* c = m_active.head; c; c = c->next)
+        c->BuildJacobians(dt);
     for (IConstraint* c = m_pending.head; c;)
     {
         IConstraint* next = c->next;
         c->Activate();
+        if (!c->pending)
+            c->BuildJacobians(dt);
+        else
+        {
+            // Contacts no test touched in this step die here; their destructors leave their bodies.
+            Unlink(m_pending, c);
+            delete c;
+        }
         c = next;
-    }
-    m_rows.clear();
-    for (IConstraint* c = m_active.head; c; c = c->next)
-        c->BuildJacobians(dt);
-    // Contacts no test touched in this step die here; their destructors leave their bodies.
-    while (IConstraint* c = m_pending.head)
-    {
-        Unlink(m_pending, c);
-        delete c;
     }
     FtTimers::CnstrntStart.End();
 
@@ -118,11 +125,11 @@ void ConstraintSolver::Solve(float dt)
     FtTimers::CnstntSolve.End();
 
     FtTimers::CstrntFinish.Start();
-    for (IConstraint* c = m_active.head; c; c = c->next)
-        c->ApplyImpulses(dt);
+    // Deactivating touches only the constraint itself, so each can go right after its impulses.
     for (IConstraint* c = m_active.head; c;)
     {
         IConstraint* next = c->next;
+        c->ApplyImpulses(dt);
         c->Deactivate();
         c = next;
     }

@@ -3,10 +3,12 @@
 // once per step turns the active ones into impulses, island by island. Runs on one thread: the
 // constraint-solver task, or the caller's thread in sequential steps.
 
+#include "FractylPhysics/BlockPool.h"
 #include "FractylPhysics/IConstraint.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RigidBody;
@@ -30,11 +32,21 @@ public:
     /// One step of solving: activate, build rows, delete the untouched, island, iterate, apply.
     void Solve(float dt);
 
+    /// Takes the new constraint into the active list; it is the solver's from now on.
+    template <class Constraint> Constraint* Adopt(std::unique_ptr<Constraint> constraint)
+    {
+        Constraint* adopted = constraint.release();
+        AppendActive(adopted);
+        return adopted;
+    }
     void AppendActive(IConstraint* c);
     void MoveToActive(IConstraint* c);
     void MoveToPending(IConstraint* c);
     /// Unlinks and deletes every constraint on the body (its joints die with it).
     void RemoveConstraintsOf(RigidBody* body);
+
+    /// Where contacts live: they come and go every few steps.
+    BlockPool& ContactPool() { return *m_contactPool; }
 
     /// The row array of the step: constraints append their rows while they build them.
     SolverRow& AppendRow() { return m_rows.emplace_back(); }
@@ -80,6 +92,7 @@ private:
     /// The passes over the waves.
     void SolveIslands();
 
+    std::unique_ptr<BlockPool> m_contactPool; ///< outlives every contact: they die in the destructor's body
     List m_active;
     List m_pending;
     /// Islands are reused from step to step: the first m_islandCount are this step's.

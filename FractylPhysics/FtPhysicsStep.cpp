@@ -206,25 +206,31 @@ void FtPhysics::CreateJoint(const FtJointDesc* desc, int type)
     {
     case e_positionJoint:
     {
-        auto* joint = new PositionJoint(a, b);
+        auto joint = std::make_unique<PositionJoint>(a, b);
         joint->anchorA = desc->a;
         joint->anchorB = desc->b;
+        solver->Adopt(std::move(joint));
         break;
     }
     case e_distanceJoint:
     {
-        auto* joint = new DistanceJoint(a, b);
+        auto joint = std::make_unique<DistanceJoint>(a, b);
         joint->anchorA = desc->a;
         joint->anchorB = desc->b;
         joint->distance = desc->distance;
+        solver->Adopt(std::move(joint));
         break;
     }
     case e_fixedAngleJoint:
-        new FixedAngleJoint(a, b);
+        solver->Adopt(std::make_unique<FixedAngleJoint>(a, b));
         break;
     case e_revoluteJoint:
-        (new RevoluteJoint(a, b))->SetAxis(desc->a);
+    {
+        auto joint = std::make_unique<RevoluteJoint>(a, b);
+        joint->SetAxis(desc->a);
+        solver->Adopt(std::move(joint));
         break;
+    }
     default:
         break;
     }

@@ -20,8 +20,6 @@ IConstraint::IConstraint(RigidBody* a, RigidBody* b) : bodyA(a), bodyB(b)
     edgeB.owner = b;
     a->AddEdge(&edgeA);
     b->AddEdge(&edgeB);
-    if (s_solver)
-        s_solver->AppendActive(this);
 }
 
 IConstraint::~IConstraint()

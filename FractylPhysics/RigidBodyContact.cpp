@@ -1,6 +1,7 @@
 #include "FractylPhysics/RigidBodyContact.h"
 
 #include "FractylPhysics/Collider.h"
+#include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/RigidBody.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <memory>
 
 using glm::dot;
 using glm::vec3;
@@ -44,9 +46,26 @@ RigidBodyContact::RigidBodyContact(RigidBody* a, RigidBody* b) : IConstraint(a, 
     restitution = std::min(a->GetRestitution(), b->GetRestitution());
 }
 
+void* RigidBodyContact::operator new(std::size_t size)
+{
+    ConstraintSolver* solver = s_solver;
+    if (solver && size <= solver->ContactPool().BlockSize())
+        return solver->ContactPool().Allocate();
+    return ::operator new(size);
+}
+
+void RigidBodyContact::operator delete(void* block)
+{
+    ConstraintSolver* solver = s_solver;
+    if (solver && solver->ContactPool().Owns(block))
+        solver->ContactPool().Free(block);
+    else
+        ::operator delete(block);
+}
+
 RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b)
 {
-    return new RigidBodyContact(a, b);
+    return IConstraint::s_solver->Adopt(std::make_unique<RigidBodyContact>(a, b));
 }
 
 void RigidBodyContact::AddPoint(const ContactPoint& point, bool isNew)

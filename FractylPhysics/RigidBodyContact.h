@@ -6,6 +6,7 @@
 #include "FractylPhysics/ContactPoint.h"
 #include "FractylPhysics/IConstraint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,6 +14,9 @@ class RigidBodyContact : public IConstraint
 {
 public:
     RigidBodyContact(RigidBody* a, RigidBody* b);
+    /// From the solver's contact pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
 
     /// Records the pair, refreshes the manifold, merges the point and reduces to four.
     void AddPoint(const ContactPoint& point, bool isNew);
@@ -41,5 +45,5 @@ private:
     std::uint32_t m_count = 0;
 };
 
-/// A new contact between the two bodies, with its materials mixed.
+/// A new contact between the two bodies, with its materials mixed, owned by the solver.
 RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b);
