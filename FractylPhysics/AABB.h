@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+namespace Fractyl
+{
 /// The next float towards +infinity, as std::nextafter(x, INFINITY) gives it, inline: unions
 /// widen their extents by it often.
 inline float NextUp(float x)
@@ -100,3 +102,4 @@ inline AABB AABB::FromMinMax(const glm::vec3& min, const glm::vec3& max)
     box.UpdateMetrics();
     return box;
 }
+} // namespace Fractyl

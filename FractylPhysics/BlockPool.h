@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace Fractyl
+{
 class BlockPool
 {
 public:
@@ -67,3 +69,4 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> m_chunks;
     FreeBlock* m_free = nullptr;
 };
+} // namespace Fractyl

@@ -12,6 +12,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
+namespace Fractyl
+{
 Collider::Collider(bool isFemFragment) : isFemFragment(isFemFragment) {}
 
 Collider::~Collider()
@@ -151,3 +153,4 @@ void AddContactRecord(const glm::vec3& normal, Collider* a, Collider* b, bool is
         physics->records.push_back(record);
     }
 }
+} // namespace Fractyl

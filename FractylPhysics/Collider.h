@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace Fractyl
+{
 class Shape;
 class RigidBody;
 class FtEntity;
@@ -99,3 +101,4 @@ Collider* CreateCollider(bool isFemFragment);
 void AddBodylessRecord(Collider* a, Collider* b);
 /// Record of a point added to the contact of two bodies; a and b are the contact's colliders.
 void AddContactRecord(const glm::vec3& normal, Collider* a, Collider* b, bool isNewContact);
+} // namespace Fractyl

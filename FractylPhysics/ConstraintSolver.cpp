@@ -6,6 +6,8 @@
 #include "FractylPhysics/RigidBody.h"
 #include "FractylPhysics/RigidBodyContact.h"
 
+namespace Fractyl
+{
 ConstraintIsland::ConstraintIsland()
 {
     bodies.reserve(10);
@@ -331,3 +333,4 @@ void ConstraintSolver::Grow(ConstraintIsland& island, RigidBody* first)
         if (b->IsStatic())
             b->islandVisited = false;
 }
+} // namespace Fractyl

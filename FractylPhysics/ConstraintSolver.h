@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace Fractyl
+{
 class RigidBody;
 
 /// Mutually connected moving bodies and the constraints between them, in discovery order.
@@ -117,3 +119,4 @@ private:
     std::vector<std::uint32_t> m_waveEnds;             ///< where each wave's constraints end
     std::vector<IslandConstraint> m_islandConstraints; ///< in wave order
 };
+} // namespace Fractyl

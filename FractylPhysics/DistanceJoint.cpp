@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 DistanceJoint::DistanceJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_distanceJoint) {}
 
 void DistanceJoint::BuildJacobians(float)
@@ -28,3 +30,4 @@ void DistanceJoint::DebugDraw()
         drawer->points.push_back({WorldAnchor(bodyB, anchorB), glm::vec3(0.54f, 0.16f, 0.88f)});
     }
 }
+} // namespace Fractyl

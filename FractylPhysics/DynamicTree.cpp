@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <utility>
 
+namespace Fractyl
+{
 namespace
 {
 /// Slab test; a zero direction component misses unless the origin lies in that slab.
@@ -398,3 +400,4 @@ void DynamicTree::DebugDraw() const
         }
     }
 }
+} // namespace Fractyl

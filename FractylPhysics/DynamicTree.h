@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace Fractyl
+{
 class Collider;
 
 // One entry of the tree's node pool: a leaf standing for a collider, an internal node with two
@@ -125,3 +127,4 @@ template <class Visit> void DynamicTree::ForEachOverlap(std::int32_t proxyId, Vi
             stack.push_back(node.child2);
     }
 }
+} // namespace Fractyl

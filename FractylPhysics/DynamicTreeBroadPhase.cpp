@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace Fractyl
+{
 DynamicTreeBroadPhase::DynamicTreeBroadPhase()
 {
     m_pairs.reserve(256);
@@ -106,3 +108,4 @@ void DynamicTreeBroadPhase::DebugDraw()
 {
     m_tree.DebugDraw();
 }
+} // namespace Fractyl

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Fractyl
+{
 class DynamicTreeBroadPhase : public IBroadPhase
 {
 public:
@@ -40,3 +42,4 @@ private:
     std::vector<bool> m_isChanged;       ///< by proxy id
     std::vector<Collider*> m_colliders;  ///< in insertion order, not owned
 };
+} // namespace Fractyl

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace Fractyl
+{
 EntityManager* EntityManager::s_instance = nullptr;
 
 namespace
@@ -132,3 +134,4 @@ void EntityManager::DestroyContents()
         delete shape;
     m_shapes.clear();
 }
+} // namespace Fractyl

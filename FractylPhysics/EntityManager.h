@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace Fractyl
+{
 struct Material;
 class Shape;
 class FtEntity;
@@ -54,3 +56,4 @@ private:
 
     static EntityManager* s_instance;
 };
+} // namespace Fractyl

@@ -1,5 +1,7 @@
 #include "FractylPhysics/FixedAngleJoint.h"
 
+namespace Fractyl
+{
 FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint) {}
 
 void FixedAngleJoint::BuildJacobians(float)
@@ -13,3 +15,4 @@ void FixedAngleJoint::BuildJacobians(float)
     }
     FinishRows();
 }
+} // namespace Fractyl

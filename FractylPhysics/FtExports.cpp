@@ -6,6 +6,12 @@
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/RigidBody.h"
 
+// The exports stay outside the library's namespace; they hand out its classes.
+using Fractyl::CreateCollider;
+using Fractyl::FtEntity;
+using Fractyl::FtPhysics;
+using Fractyl::RigidBody;
+
 IFtPhysics* CreateFractylPhysics()
 {
     // One world at a time: a world still alive is replaced, not leaked.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace Fractyl
+{
 namespace FtMath
 {
 glm::mat4 ComposeWorld(const glm::vec3& position, const glm::mat3& rotation, const glm::vec3& scale)
@@ -58,3 +60,4 @@ bool PositiveFinite(const glm::vec3& v)
     return true;
 }
 } // namespace FtMath
+} // namespace Fractyl

@@ -6,6 +6,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+namespace Fractyl
+{
 namespace FtMath
 {
 /// 1, -1 or 0 (also for a non-number); without branches, as support functions ask it of
@@ -30,3 +32,4 @@ inline glm::quat Quat(float x, float y, float z, float w)
     return glm::quat(w, x, y, z);
 }
 } // namespace FtMath
+} // namespace Fractyl

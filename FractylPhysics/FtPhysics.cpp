@@ -7,6 +7,8 @@
 #include "FractylPhysics/FtTimers.h"
 #include "FractylPhysics/IFtSystem.h"
 
+namespace Fractyl
+{
 FtPhysics* FtPhysics::s_world = nullptr;
 FtPhysics* FtPhysics::s_published = nullptr;
 bool FtPhysics::s_femDisabled = false;
@@ -84,3 +86,4 @@ void FtPhysics::SetDebugDraw(bool on)
     else if (hasThreadPool)
         threaded = true;
 }
+} // namespace Fractyl

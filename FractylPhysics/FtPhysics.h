@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace Fractyl
+{
 class ConstraintSolver;
 class EntityManager;
 class FtDebugDrawer;
@@ -113,3 +115,4 @@ private:
     static FtPhysics* s_published;
     static bool s_femDisabled;
 };
+} // namespace Fractyl

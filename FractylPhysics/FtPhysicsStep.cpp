@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
+namespace Fractyl
+{
 void FtPhysics::Update(float dt)
 {
     FtTimers::UpdateTimer.Start();
@@ -288,3 +290,4 @@ void FtPhysics::DestroyThreadPool()
         delete task;
     tasks.clear();
 }
+} // namespace Fractyl

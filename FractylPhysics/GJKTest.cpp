@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 using glm::cross;
 using glm::dot;
 using glm::vec3;
@@ -416,3 +418,4 @@ bool GJKTest::Test(Collider* a, Collider* b, bool noContact)
         DeliverContactPoint(a, b, point);
     return true;
 }
+} // namespace Fractyl

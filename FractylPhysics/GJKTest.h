@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+namespace Fractyl
+{
 /// A convex object seen only through its support function (world space).
 struct SupportSource
 {
@@ -77,3 +79,4 @@ private:
     Collider* m_colliderA = nullptr;
     Collider* m_colliderB = nullptr;
 };
+} // namespace Fractyl

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 using glm::vec3;
 
 ConstraintSolver* IConstraint::s_solver = nullptr;
@@ -164,3 +166,4 @@ void IConstraint::Deactivate()
     rowCount = 0;
     lambda.fill(0.0f);
 }
+} // namespace Fractyl

@@ -11,6 +11,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+namespace Fractyl
+{
 class ConstraintSolver;
 class RigidBody;
 
@@ -135,3 +137,4 @@ protected:
     /// The rows' impulses, as loaded by WarmStart, into the bodies' accumulators.
     void WarmStartAccumulators();
 };
+} // namespace Fractyl

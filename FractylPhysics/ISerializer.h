@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Fractyl
+{
 class ISerializer
 {
 public:
@@ -33,3 +35,4 @@ public:
 bool ParseFloat(const char* text, float& out);
 /// The same for an int, as atoi reads it.
 bool ParseInt(const char* text, int& out);
+} // namespace Fractyl

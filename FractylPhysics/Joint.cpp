@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <glm/mat4x4.hpp>
 
+namespace Fractyl
+{
 Joint::Joint(RigidBody* a, RigidBody* b, FtJointType type) : IConstraint(a, b)
 {
     SetKind(type);
@@ -36,3 +38,4 @@ glm::vec3 Joint::WorldAnchor(const RigidBody* body, const glm::vec3& local)
         return body->position + local;
     return glm::vec3(collider->world * glm::vec4(local, 1.0f));
 }
+} // namespace Fractyl

@@ -9,6 +9,8 @@
 
 #include <glm/vec3.hpp>
 
+namespace Fractyl
+{
 class Joint : public IConstraint
 {
 public:
@@ -23,3 +25,4 @@ protected:
     /// World anchor of a side: the side's collider world matrix applied to the local anchor.
     static glm::vec3 WorldAnchor(const RigidBody* body, const glm::vec3& local);
 };
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Fractyl
+{
 namespace
 {
 /// What a material's value must be beyond a number.
@@ -73,3 +75,4 @@ bool Material::Read(ISerializer& reader, std::string& problem)
     }
     return true;
 }
+} // namespace Fractyl

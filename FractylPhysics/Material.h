@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace Fractyl
+{
 class ISerializer;
 
 struct Material
@@ -25,3 +27,4 @@ struct Material
     /// friction below 0, a density not above 0, either not finite).
     bool Read(ISerializer& reader, std::string& problem);
 };
+} // namespace Fractyl

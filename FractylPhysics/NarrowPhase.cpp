@@ -4,6 +4,8 @@
 #include "FractylPhysics/RigidBody.h"
 #include "FractylPhysics/RigidBodyContact.h"
 
+namespace Fractyl
+{
 void NarrowPhase::DeliverContactPoint(Collider* a, Collider* b, ContactPoint& point)
 {
     RigidBody* bodyA = a->body;
@@ -43,3 +45,4 @@ void FillTesterTable(TesterTable& table, NarrowPhase* sphereSphere, NarrowPhase*
             table[i][j] = kHasShape[i] && kHasShape[j] ? gjk : nullptr;
     table[0][0] = sphereSphere;
 }
+} // namespace Fractyl

@@ -3,6 +3,8 @@
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/RigidBody.h"
 
+namespace Fractyl
+{
 PositionJoint::PositionJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_positionJoint) {}
 
 void PositionJoint::BuildJacobians(float)
@@ -27,3 +29,4 @@ void PositionJoint::DebugDraw()
         drawer->points.push_back({WorldAnchor(bodyB, anchorB), glm::vec3(0.5f, 1.0f, 0.0f)});
     }
 }
+} // namespace Fractyl

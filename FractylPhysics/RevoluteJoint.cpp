@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 RevoluteJoint::RevoluteJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_revoluteJoint) {}
 
 void RevoluteJoint::SetAxis(const glm::vec3& a)
@@ -28,3 +30,4 @@ void RevoluteJoint::BuildJacobians(float)
     AddAngularRow(axisV);
     FinishRows();
 }
+} // namespace Fractyl

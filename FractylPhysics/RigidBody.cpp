@@ -6,6 +6,8 @@
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/Material.h"
 
+namespace Fractyl
+{
 RigidBody::RigidBody(bool makeStatic) : isStatic(makeStatic) {}
 
 RigidBody::~RigidBody()
@@ -109,3 +111,4 @@ IConstraint* RigidBody::FindContact(const RigidBody* other) const
             return edge->constraint;
     return nullptr;
 }
+} // namespace Fractyl

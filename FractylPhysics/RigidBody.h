@@ -12,6 +12,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+namespace Fractyl
+{
 class Collider;
 class FtEntity;
 
@@ -89,3 +91,4 @@ public:
     FtEntity* entity = nullptr;
     IntrusiveList<ConstraintEdge> edges; ///< constraints attached to this body, in creation order
 };
+} // namespace Fractyl

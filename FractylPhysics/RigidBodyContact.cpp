@@ -13,6 +13,8 @@
 #include <glm/mat4x4.hpp>
 #include <memory>
 
+namespace Fractyl
+{
 using glm::dot;
 using glm::vec3;
 
@@ -252,3 +254,4 @@ void RigidBodyContact::DebugDraw()
         drawer->lines.push_back({p.pointB, p.pointB + p.normal * (p.depth + 1.0f), white});
     }
 }
+} // namespace Fractyl

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+namespace Fractyl
+{
 class RigidBodyContact : public IConstraint
 {
 public:
@@ -47,3 +49,4 @@ private:
 
 /// A new contact between the two bodies, with its materials mixed, owned by the solver.
 RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b);
+} // namespace Fractyl

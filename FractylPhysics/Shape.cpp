@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+namespace Fractyl
+{
 AABB Shape::ComputeAABB(const Collider* collider) const
 {
     return SupportBox([this](const glm::vec3& d, const Collider* c) { return Support(d, c); }, collider);
@@ -24,3 +26,4 @@ glm::vec3 Shape::FarthestVertex(const glm::vec3* vertices, int count, const glm:
     }
     return vertices[best];
 }
+} // namespace Fractyl

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace Fractyl
+{
 /// Selects the narrow-phase tester; ids 3 and 4 have no shape.
 enum ShapeType : std::int32_t
 {
@@ -74,3 +76,4 @@ public:
     ShapeRound(std::int32_t typeId, float r) : Shape(typeId), radius(r) {}
     float radius;
 };
+} // namespace Fractyl

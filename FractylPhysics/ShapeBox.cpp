@@ -3,6 +3,8 @@
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/FtMath.h"
 
+namespace Fractyl
+{
 AABB ShapeBox::ComputeAABB(const Collider* collider) const
 {
     return SupportBox(&BoxSupport, collider);
@@ -24,3 +26,4 @@ float ShapeBox::ComputeVolume(const Collider* collider) const
     const glm::vec3 e = 2.0f * collider->scale;
     return e.x * e.y * e.z;
 }
+} // namespace Fractyl

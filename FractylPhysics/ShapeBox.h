@@ -4,6 +4,8 @@
 #include "FractylPhysics/FtMath.h"
 #include "FractylPhysics/Shape.h"
 
+namespace Fractyl
+{
 class ShapeBox : public Shape
 {
 public:
@@ -26,3 +28,4 @@ public:
 
     float halfSize = 1.0f;
 };
+} // namespace Fractyl

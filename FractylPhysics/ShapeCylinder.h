@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/Shape.h"
 
+namespace Fractyl
+{
 class ShapeCylinder : public ShapeRound
 {
 public:
@@ -14,3 +16,4 @@ public:
 
     float halfHeight = 1.0f;
 };
+} // namespace Fractyl

@@ -3,6 +3,8 @@
 #include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/FtPhysics.h"
 
+namespace Fractyl
+{
 namespace
 {
 // Cloth and finite-element bodies are not part of the world yet: their tasks have no work.
@@ -36,3 +38,4 @@ ConstraintSolverTask::ConstraintSolverTask(FtPhysics* world) : StepTask(&Run<Con
 FEMManagerUpdateTask::FEMManagerUpdateTask(FtPhysics* world) : StepTask(&Run<NoSystem>, world) {}
 IntegratePositionsTask::IntegratePositionsTask(FtPhysics* world) : StepTask(&Run<Positions>, world) {}
 EntityManagerUpdateTask::EntityManagerUpdateTask(FtPhysics* world) : StepTask(&Run<Entities>, world) {}
+} // namespace Fractyl

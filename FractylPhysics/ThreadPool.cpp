@@ -2,6 +2,8 @@
 
 #include "FractylPhysics/TaskGraph.h"
 
+namespace Fractyl
+{
 ThreadPool::ThreadPool(unsigned workerCount) : m_slots(new Slot[workerCount]), m_count(workerCount)
 {
     m_threads.reserve(workerCount);
@@ -95,3 +97,4 @@ void ThreadPool::WorkerLoop(unsigned index)
         m_finished.notify_all();
     }
 }
+} // namespace Fractyl

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace Fractyl
+{
 bool XMLSerializer::Open(const std::string& path)
 {
     m_current = nullptr;
@@ -123,3 +125,4 @@ bool ParseInt(const char* text, int& out)
     out = static_cast<int>(std::strtol(text, &end, 10));
     return OnlySpaceLeft(end);
 }
+} // namespace Fractyl

@@ -6,6 +6,8 @@
 
 #include <tinyxml2.h>
 
+namespace Fractyl
+{
 class XMLSerializer : public ISerializer
 {
 public:
@@ -28,3 +30,4 @@ private:
     tinyxml2::XMLDocument m_document;
     const tinyxml2::XMLElement* m_current = nullptr;
 };
+} // namespace Fractyl

@@ -19,6 +19,8 @@
 
 namespace
 {
+using namespace Fractyl;
+
 constexpr float kHalfSize = 0.5f;
 
 /// The calling thread's processor time in microseconds.

@@ -26,6 +26,8 @@
 
 namespace
 {
+using namespace Fractyl;
+
 constexpr float kStep = 1.0f / 120.0f;
 constexpr int kStepsToRest = 1200; ///< ten seconds: the heap has fallen and nearly settled
 constexpr float kFriction = 0.5f;

@@ -35,7 +35,7 @@ TEST(SoftBodyExports, AnswerAsAWorldWithoutSoftBodies)
         EXPECT_FALSE(GetFEMPlasticity());
         EXPECT_FALSE(GetFractureStiffnessWarp());
         // Only the debug drawer is a system.
-        EXPECT_EQ(initialised ? 1u : 0u, static_cast<FtPhysics*>(world)->systems.size());
+        EXPECT_EQ(initialised ? 1u : 0u, static_cast<Fractyl::FtPhysics*>(world)->systems.size());
         DestroyFractylPhysics();
     }
 }

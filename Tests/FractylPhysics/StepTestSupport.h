@@ -17,6 +17,8 @@
 
 namespace StepTesting
 {
+using namespace Fractyl;
+
 /// Materials named after their restitution; all of friction 0.5 and density 1000 (1 here).
 inline const char* kMaterials = R"(<Materials>
   <Material><float name="restitution">0.8</float><float name="friction">0.5</float>
