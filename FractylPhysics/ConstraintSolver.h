@@ -15,6 +15,18 @@ namespace Fractyl
 {
 class RigidBody;
 
+// The solver's tuning, in one place. Gravity is the world's.
+/// Passes over every island's rows per step.
+constexpr std::int32_t kSolverIterations = 10;
+/// Penetration that contacts leave alone; push-out starts beyond it.
+constexpr float kContactSlop = 0.05f;
+/// Velocity of push-out per unit of depth beyond the slop.
+constexpr float kPushOutRate = 10.0f;
+/// Approach speed up to which a contact does not bounce.
+constexpr float kBounceThreshold = 0.5f;
+/// Tangential speed, per body, that asks for no friction.
+constexpr float kFrictionDeadZone = 0.002f;
+
 /// Mutually connected moving bodies and the constraints between them, in discovery order.
 struct ConstraintIsland
 {
@@ -67,7 +79,7 @@ public:
     size_t IslandCount() const { return m_islandCount; }
     const ConstraintIsland& Island(size_t i) const { return m_islands[i]; }
 
-    int32_t iterations = 10;
+    int32_t iterations = kSolverIterations;
 
 private:
     /// A constraint as an island's passes see it: its rows and its bodies' velocity slots (0, which

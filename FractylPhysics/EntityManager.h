@@ -5,6 +5,7 @@
 
 #include "FractylPhysics/IntrusiveList.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -20,10 +21,12 @@ public:
     /// The singleton, made when absent.
     static EntityManager* Get();
     /// The singleton, or null; never makes one.
-    static EntityManager* Instance() { return s_instance; }
+    static EntityManager* Instance() { return s_instance.get(); }
     /// Deletes the singleton and what it still holds.
     static void Destroy();
 
+    /// Deletes what it still holds.
+    ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
 
@@ -33,8 +36,8 @@ public:
     void LoadMaterialFile(const std::string& file);
     /// The five built-in shapes; names already registered are kept.
     void RegisterShapes();
-    /// Takes ownership; a material of a name already registered is deleted, the earlier one stays.
-    void AddMaterial(Material* material);
+    /// A material of a name already registered is dropped; the earlier one stays.
+    void AddMaterial(std::unique_ptr<Material> material);
     Material* FindMaterial(const std::string& name) const;
     Shape* FindShape(const std::string& name) const;
     /// Deletes every entity still listed, then every material and shape.
@@ -48,12 +51,11 @@ public:
 
 private:
     EntityManager() = default;
-    ~EntityManager();
 
-    std::unordered_map<std::string, Material*> m_materials;
-    std::unordered_map<std::string, Shape*> m_shapes;
+    std::unordered_map<std::string, std::unique_ptr<Material>> m_materials;
+    std::unordered_map<std::string, std::unique_ptr<Shape>> m_shapes;
     IntrusiveList<FtEntity> m_entities;
 
-    static EntityManager* s_instance;
+    static std::unique_ptr<EntityManager> s_instance;
 };
 } // namespace Fractyl

@@ -6,11 +6,13 @@
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/FtTimers.h"
 #include "FractylPhysics/IFtSystem.h"
+#include "FractylPhysics/Task.h"
+#include "FractylPhysics/ThreadPool.h"
 
 namespace Fractyl
 {
 FtPhysics* FtPhysics::s_world = nullptr;
-FtPhysics* FtPhysics::s_published = nullptr;
+std::unique_ptr<FtPhysics> FtPhysics::s_published;
 bool FtPhysics::s_femDisabled = false;
 
 FtPhysics::FtPhysics()
@@ -26,12 +28,10 @@ FtPhysics::~FtPhysics()
     {
         entityManager->DestroyContents();
         ReportTimers(log, totalUpdateTime);
-        for (auto system = systems.rbegin(); system != systems.rend(); ++system)
-            delete *system;
-        systems.clear();
+        while (!systems.empty())
+            systems.pop_back();
         debugDrawer = nullptr;
-        delete solver;
-        solver = nullptr;
+        solver.reset();
         EntityManager::Destroy();
         entityManager = nullptr;
     }
@@ -40,8 +40,20 @@ FtPhysics::~FtPhysics()
         log.Close();
     if (s_world == this)
         s_world = nullptr;
-    if (s_published == this)
-        s_published = nullptr;
+    // Deleted by its caller rather than through the exports: the exports forget it.
+    if (s_published.get() == this)
+        (void)s_published.release();
+}
+
+void FtPhysics::Publish(std::unique_ptr<FtPhysics> world)
+{
+    s_published = std::move(world);
+}
+
+IFtSystem& FtPhysics::AddSystem(std::unique_ptr<IFtSystem> system)
+{
+    systems.push_back(std::move(system));
+    return *systems.back();
 }
 
 void FtPhysics::Init()
@@ -52,12 +64,11 @@ void FtPhysics::Init()
     if (log.Open(logFileName))
         PhysicsLog::SetCurrent(&log);
     entityManager = EntityManager::Get();
-    solver = new ConstraintSolver;
-    debugDrawer = new FtDebugDrawer;
-    AddSystem(debugDrawer);
-    for (IFtSystem* system : systems)
+    solver = std::make_unique<ConstraintSolver>();
+    debugDrawer = static_cast<FtDebugDrawer*>(&AddSystem(std::make_unique<FtDebugDrawer>()));
+    for (const auto& system : systems)
         system->Init();
-    records.reserve(100);
+    records.reserve(kRecordReserve);
 }
 
 void FtPhysics::SetMaxSubSteps(unsigned n)

@@ -67,7 +67,7 @@ void FtPhysics::FullStep(float step)
     records.clear();
     if (threaded && threadPool)
     {
-        for (Task* task : tasks)
+        for (const auto& task : tasks)
             task->step = step;
         threadPool->Run();
         return;
@@ -94,7 +94,7 @@ void FtPhysics::FullStep(float step)
     FtTimers::EntManager.End();
 
     FtTimers::Subsystems.Start();
-    for (IFtSystem* system : systems)
+    for (const auto& system : systems)
         system->Update(step);
     FtTimers::Subsystems.End();
 }
@@ -253,7 +253,7 @@ void FtPhysics::SetThreadCount(int n)
         return;
     // A second call replaces the pool; the old workers are joined first.
     DestroyThreadPool();
-    threadPool = new ThreadPool(static_cast<unsigned>(n));
+    threadPool = std::make_unique<ThreadPool>(static_cast<unsigned>(n));
     hasThreadPool = true;
     BuildTaskGraph();
     threaded = true;
@@ -261,14 +261,15 @@ void FtPhysics::SetThreadCount(int n)
 
 void FtPhysics::BuildTaskGraph()
 {
-    auto* cloth = new ClothManagerUpdateTask(this);
-    auto* velocities = new IntegrateVelocitiesTask(this);
-    auto* collisions = new CollisionDetectionTask(this);
-    auto* constraints = new ConstraintSolverTask(this);
-    auto* fem = new FEMManagerUpdateTask(this);
-    auto* positions = new IntegratePositionsTask(this);
-    auto* entities = new EntityManagerUpdateTask(this);
-    tasks = {cloth, velocities, collisions, constraints, fem, positions, entities};
+    // The world keeps the tasks in this order; the graph's nodes point at them.
+    tasks.clear();
+    Task* cloth = tasks.emplace_back(std::make_unique<ClothManagerUpdateTask>(this)).get();
+    Task* velocities = tasks.emplace_back(std::make_unique<IntegrateVelocitiesTask>(this)).get();
+    Task* collisions = tasks.emplace_back(std::make_unique<CollisionDetectionTask>(this)).get();
+    Task* constraints = tasks.emplace_back(std::make_unique<ConstraintSolverTask>(this)).get();
+    Task* fem = tasks.emplace_back(std::make_unique<FEMManagerUpdateTask>(this)).get();
+    Task* positions = tasks.emplace_back(std::make_unique<IntegratePositionsTask>(this)).get();
+    Task* entities = tasks.emplace_back(std::make_unique<EntityManagerUpdateTask>(this)).get();
 
     TaskGraph& graph = threadPool->Graph();
     const int n1 = graph.AddNode(velocities);
@@ -282,12 +283,10 @@ void FtPhysics::BuildTaskGraph()
 
 void FtPhysics::DestroyThreadPool()
 {
-    delete threadPool;
-    threadPool = nullptr;
+    // The workers stop before the tasks they might run go.
+    threadPool.reset();
     hasThreadPool = false;
     threaded = false;
-    for (Task* task : tasks)
-        delete task;
     tasks.clear();
 }
 } // namespace Fractyl

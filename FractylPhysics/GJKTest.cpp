@@ -64,7 +64,7 @@ bool GJKTest::Enclose(const SupportSource& a, const SupportSource& b)
         }
         // Counting only from the segment on, a run that cannot close in on the origin ends as
         // not touching.
-        if (m_size > 1 && ++iterations > 10)
+        if (m_size > 1 && ++iterations > kMaxSimplexSteps)
             return false;
     }
 }
@@ -303,7 +303,7 @@ bool GJKTest::Expand(ContactPoint& point)
         {
             const float along = dot(w.w, c);
             bound = std::min(bound, along * along / (delta * delta));
-            if (bound <= delta * delta * 1.002001f)
+            if (bound <= delta * delta * kExpansionTolerance)
                 break;
         }
 
@@ -348,7 +348,7 @@ bool GJKTest::Expand(ContactPoint& point)
             onB += best.barycentric[i] * m_vertices[best.indices[i]].supportB;
         }
         const vec3 gap = onB - onA;
-        if (dot(gap, gap) <= 1.5f)
+        if (dot(gap, gap) <= kMaxWitnessGap2)
         {
             point = ContactPoint{};
             const vec3 c = best.closest;

@@ -49,8 +49,14 @@ public:
     /// order; false when no point can be made. Empties the polytope either way.
     bool Expand(ContactPoint& point);
 
+    /// Simplex steps, counted from the segment on, after which GJK gives up: not touching.
+    static constexpr int kMaxSimplexSteps = 10;
     /// EPA rounds after which the best face so far is taken; the tolerance ends real cases long before.
     static constexpr int kMaxExpansions = 64;
+    /// EPA stops when the new support lies within this factor (squared, 1.001^2) of the face.
+    static constexpr float kExpansionTolerance = 1.002001f;
+    /// Witness points further apart than this (squared) make no contact point.
+    static constexpr float kMaxWitnessGap2 = 1.5f;
     /// A face nearer the origin than this passes through it (and the shapes touch when it is
     /// on the boundary).
     static constexpr float kOnFace = 3e-4f;

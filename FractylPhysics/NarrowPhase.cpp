@@ -39,10 +39,9 @@ void NarrowPhase::DeliverContactPoint(Collider* a, Collider* b, ContactPoint& po
 
 void FillTesterTable(TesterTable& table, NarrowPhase* sphereSphere, NarrowPhase* gjk)
 {
-    static constexpr bool kHasShape[kShapeTypeCount] = {true, true, true, false, false, true, true};
     for (int i = 0; i < kShapeTypeCount; ++i)
         for (int j = 0; j < kShapeTypeCount; ++j)
-            table[i][j] = kHasShape[i] && kHasShape[j] ? gjk : nullptr;
+            table[i][j] = IsConvexShapeId(i) && IsConvexShapeId(j) ? gjk : nullptr;
     table[0][0] = sphereSphere;
 }
 } // namespace Fractyl

@@ -28,7 +28,7 @@ vec3 ToWorld(const Collider* collider, const vec3& local)
 /// The slack of a tangent row: relative speeds this small ask for no friction.
 float DeadZone(float x)
 {
-    const float magnitude = std::max(std::fabs(x) - 0.002f, 0.0f);
+    const float magnitude = std::max(std::fabs(x) - kFrictionDeadZone, 0.0f);
     return x > 0.0f ? magnitude : (x < 0.0f ? -magnitude : 0.0f);
 }
 
@@ -87,12 +87,12 @@ void RigidBodyContact::Refresh()
         const vec3 wA = ToWorld(ca, p.localA);
         const vec3 wB = ToWorld(cb, p.localB);
         const float separation = dot(p.normal, wB - wA);
-        if (separation > 0.05f)
+        if (separation > kSeparationToDrop)
             return true;
         p.depth = -separation;
         const vec3 driftA = p.pointA - wA;
         const vec3 driftB = p.pointB - wB;
-        return !(dot(driftA, driftA) < 0.05f && dot(driftB, driftB) < 0.05f);
+        return !(dot(driftA, driftA) < kDriftToDrop2 && dot(driftB, driftB) < kDriftToDrop2);
     };
     m_count = static_cast<std::uint32_t>(std::remove_if(m_points, m_points + m_count, stale) - m_points);
 }
@@ -104,7 +104,7 @@ void RigidBodyContact::Merge(const ContactPoint& point)
     {
         const float length2 = dot(d, d);
         const float along = dot(normal, d);
-        return length2 - along * along > 0.9f * length2 && length2 > 0.05f;
+        return length2 - along * along > kMergeAcross * length2 && length2 > kMergeDistance2;
     };
     ContactPoint* const end = m_points + m_count;
     for (ContactPoint* it = m_points; it != end; ++it)
@@ -206,11 +206,12 @@ void RigidBodyContact::BuildJacobians(float dt)
         const ContactPoint& p = m_points[k];
         SolverRow* row = rows + 3 * k;
 
-        // Normal: bounce above an approach speed of 0.5, push out penetration beyond the slop.
+        // Normal: bounce above the threshold speed, push out penetration beyond the slop.
         const float approach = -dot(p.normal, b.linearVelocity - a.linearVelocity);
         row[0].lo = 0.0f;
         row[0].hi = FLT_MAX;
-        row[0].rhs = restitution * std::max(approach - 0.5f, 0.0f) + 10.0f * std::max(p.depth - 0.05f, 0.0f) -
+        row[0].rhs = restitution * std::max(approach - kBounceThreshold, 0.0f) +
+                     kPushOutRate * std::max(p.depth - kContactSlop, 0.0f) -
                      (VelocityA(row[0]) + VelocityB(row[0]));
 
         for (int t = 1; t <= 2; ++t)

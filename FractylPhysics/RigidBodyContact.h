@@ -33,6 +33,14 @@ public:
 
     static constexpr std::uint32_t kMaxPoints = 4;
     static_assert(3 * kMaxPoints <= kMaxRows);
+    /// A point whose bodies parted further than this along its normal is dropped.
+    static constexpr float kSeparationToDrop = 0.05f;
+    /// ... and so is one whose anchor drifted this far (squared) from where it was found.
+    static constexpr float kDriftToDrop2 = 0.05f;
+    /// A new point replaces an old one unless, on both bodies, it lies further than this
+    /// (squared) and more than this share of it across the normal.
+    static constexpr float kMergeDistance2 = 0.05f;
+    static constexpr float kMergeAcross = 0.9f;
 
     float friction;    ///< sqrt of the two bodies' frictions
     float restitution; ///< the smaller of the two bodies' restitutions

@@ -13,16 +13,46 @@
 
 namespace Fractyl
 {
-/// Selects the narrow-phase tester; ids 3 and 4 have no shape.
+// The one table of shape kinds: X(kind, type id, registry name, class, convex). The type id
+// selects the narrow-phase tester, so the shape enum, the tester table and the factory of the
+// built-in shapes all expand this table. The cylinder carries the sphere's id, so the sphere test
+// takes it for a sphere; ids 3 and 4 have no shape. The finite-element tetrahedron has no name
+// and no class here: fracture makes one per fragment.
+#define FT_SHAPE_TYPES(X)                                                                                    \
+    X(Sphere, 0, "sphere", ShapeSphere, true)                                                                \
+    X(Box, 1, "box", ShapeBox, true)                                                                         \
+    X(Pyramid, 2, "pyramid", ShapePyramid, true)                                                             \
+    X(Cylinder, 0, "cylinder", ShapeCylinder, true)                                                          \
+    X(RegTet, 5, "regtet", ShapeRegTet, true)                                                                \
+    X(FEMTetrahedron, 6, nullptr, void, true)
+
 enum ShapeType : std::int32_t
 {
-    e_shapeSphere = 0,
-    e_shapeBox = 1,
-    e_shapePyramid = 2,
-    e_shapeRegTet = 5,
-    e_shapeFEMTetrahedron = 6,
+#define FT_SHAPE_ENUM(kind, id, name, type, convex) e_shape##kind = id,
+    FT_SHAPE_TYPES(FT_SHAPE_ENUM)
+#undef FT_SHAPE_ENUM
 };
-constexpr int kShapeTypeCount = 7;
+
+/// One more than the largest type id: the size of the tester table.
+constexpr int kShapeTypeCount = []
+{
+    int count = 0;
+#define FT_SHAPE_COUNT(kind, id, name, type, convex) count = count > id ? count : id + 1;
+    FT_SHAPE_TYPES(FT_SHAPE_COUNT)
+#undef FT_SHAPE_COUNT
+    return count;
+}();
+static_assert(kShapeTypeCount == 7, "type ids run from 0 to 6");
+
+/// Whether some convex shape carries the id, so GJK can test it.
+constexpr bool IsConvexShapeId(int id)
+{
+    bool convexId = false;
+#define FT_SHAPE_CONVEX(kind, typeId, name, type, convex) convexId = convexId || (typeId == id && convex);
+    FT_SHAPE_TYPES(FT_SHAPE_CONVEX)
+#undef FT_SHAPE_CONVEX
+    return convexId;
+}
 
 class Shape
 {

@@ -4,7 +4,8 @@
 
 namespace Fractyl
 {
-ThreadPool::ThreadPool(unsigned workerCount) : m_slots(new Slot[workerCount]), m_count(workerCount)
+ThreadPool::ThreadPool(unsigned workerCount)
+    : m_slots(std::make_unique<Slot[]>(workerCount)), m_count(workerCount)
 {
     m_threads.reserve(workerCount);
     for (unsigned i = 0; i < workerCount; ++i)

@@ -134,7 +134,7 @@ public:
         Penetration p;
         const ConstraintSolver& solver = *static_cast<FtPhysics*>(m_world)->Solver();
         for (const IConstraint* c = solver.Pending().head; c; c = c->next)
-            if (c->kind == 0)
+            if (c->kind == kContactConstraintKind)
                 for (const ContactPoint& point : static_cast<const RigidBodyContact*>(c)->Manifold())
                     p.Add(std::max(point.depth, 0.0f));
         for (const RigidBody* b = static_cast<FtPhysics*>(m_world)->bodies.first; b; b = b->next)
