@@ -1,10 +1,12 @@
 #include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
+#include "FractylPhysics/GJKTest.h"
 #include "FractylPhysics/ShapeBox.h"
 #include "FractylPhysics/ShapeCylinder.h"
 #include "FractylPhysics/ShapePyramid.h"
 #include "FractylPhysics/ShapeRegTet.h"
 #include "FractylPhysics/ShapeSphere.h"
+#include "FractylPhysics/SphereSphereDetection.h"
 
 #include <bit>
 #include <cfloat>
@@ -114,6 +116,20 @@ TEST(ShapeTypes, IdsSelectTheTesters)
     EXPECT_EQ(g_pyramid.type, 2);
     EXPECT_EQ(g_cylinder.type, 0);
     EXPECT_EQ(g_regTet.type, 5);
+
+    // The sphere test for two round shapes, GJK between every other pair of ids a shape carries
+    // (6 is the fragments' tetrahedron), nothing for 3 and 4.
+    SphereSphereDetection sphere;
+    GJKTest gjk;
+    TesterTable table;
+    FillTesterTable(table, &sphere, &gjk);
+    const bool carried[kShapeTypeCount] = {true, true, true, false, false, true, true};
+    for (int i = 0; i < kShapeTypeCount; ++i)
+        for (int j = 0; j < kShapeTypeCount; ++j)
+        {
+            const NarrowPhase* expected = carried[i] && carried[j] ? &gjk : nullptr;
+            EXPECT_EQ(i == 0 && j == 0 ? &sphere : expected, table[i][j]) << i << ", " << j;
+        }
 }
 
 // Under non-uniform scale and rotation the support must still be the transformed vertex farthest
