@@ -3,13 +3,13 @@
 # then runs the threaded tests again under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 bash scripts/install-deps.sh
 
+# PT_JOBS limits the build and test jobs on a shared machine; all processors by default.
 jobs=${PT_JOBS:-$(nproc)}
+# The leak suppressions come with each test, from Tests/Support/lsan.supp.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_SANITIZE=ON -DPT_BUILD_TESTS=ON

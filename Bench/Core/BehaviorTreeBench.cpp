@@ -1,6 +1,7 @@
 // Behaviour trees with a Lua leaf: ticking 1,000 agents on a small tree, one Lua leaf call, and a
 // bare lua_pcall of the same Lua function with a ready-made argument, in the tree manager's state.
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/BTManager.h"
 #include "Core/BTNodes.h"
 #include "Core/BehaviorTree.h"
@@ -10,20 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr int c_agentCount = 1000;
-constexpr float c_dt = 1.0f / 60.0f;
+constexpr int kAgentCount = 1000;
+constexpr float kDt = 1.0f / 60.0f;
 
 // Sequence(wait 0, Selector(Negate(wait 0), Lua leaf)): after the first tick every tick walks
 // three levels down to the running Lua leaf.
-const char* const c_script = "function Think(lb) lb:Set('status', Status.BH_RUNNING) end\n"
+const char* const kScript = "function Think(lb) lb:Set('status', Status.BH_RUNNING) end\n"
                              "function Create()\n"
                              "  BeginBT('Agent')\n"
                              "  AddCompositeNode('Sequence')\n"
@@ -45,21 +43,13 @@ class TreeScene
 public:
     TreeScene()
     {
-        std::random_device random;
-        m_previous = std::filesystem::current_path();
-        m_folder = std::filesystem::temp_directory_path() / ("pt-bench-" + std::to_string(random()));
-        std::filesystem::create_directories(m_folder / "Scripts" / "BehaviorTrees");
-        std::filesystem::current_path(m_folder);
-        std::ofstream("Scripts/Vector.lua") << "Vector = {}\n";
-        std::ofstream("Scripts/BehaviorTrees/bench.lua") << c_script;
+        m_folder.Write("Scripts/BehaviorTrees/bench.lua", kScript);
         BTManager::Create();
     }
     ~TreeScene()
     {
         BTManager::Shutdown();
         delete BTManager::GetInstance();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
     }
     TreeScene(const TreeScene&) = delete;
     TreeScene& operator=(const TreeScene&) = delete;
@@ -77,8 +67,7 @@ public:
     lua_State* L() const { return BTManager::Get().GetLuaState()->GetLuaState(); }
 
 private:
-    std::filesystem::path m_folder;
-    std::filesystem::path m_previous;
+    BenchFolder m_folder;
 };
 
 void BM_TickAgents(benchmark::State& state)
@@ -89,19 +78,19 @@ void BM_TickAgents(benchmark::State& state)
     BT::Node* root = BTManager::Get().GetBTNode("Agent");
     std::vector<std::unique_ptr<Blackboard>> blackboards;
     std::vector<std::unique_ptr<BT::Behavior>> agents;
-    for (int i = 0; i < c_agentCount; ++i)
+    for (int i = 0; i < kAgentCount; ++i)
     {
         blackboards.push_back(std::make_unique<Blackboard>());
         agents.push_back(std::make_unique<BT::Behavior>(blackboards.back().get()));
         agents.back()->Setup(*root);
-        agents.back()->Tick(c_dt);
+        agents.back()->Tick(kDt);
     }
     for (auto _ : state)
     {
         for (auto& agent : agents)
-            benchmark::DoNotOptimize(agent->Tick(c_dt));
+            benchmark::DoNotOptimize(agent->Tick(kDt));
     }
-    state.SetItemsProcessed(state.iterations() * c_agentCount);
+    state.SetItemsProcessed(state.iterations() * kAgentCount);
 }
 BENCHMARK(BM_TickAgents)->Unit(benchmark::kMicrosecond);
 
@@ -113,9 +102,9 @@ void BM_LuaLeafCall(benchmark::State& state)
     Blackboard blackboard;
     BT::Behavior behavior(&blackboard);
     behavior.Setup(*BTManager::Get().GetBTNode("Leaf"));
-    behavior.Tick(c_dt);
+    behavior.Tick(kDt);
     for (auto _ : state)
-        benchmark::DoNotOptimize(behavior.Tick(c_dt));
+        benchmark::DoNotOptimize(behavior.Tick(kDt));
 }
 BENCHMARK(BM_LuaLeafCall);
 

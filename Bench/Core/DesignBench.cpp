@@ -1,20 +1,19 @@
 // The Design's costs: cloning and destroying an entity of ten components, looking an entity up
-// by id under the map lock, and loading a level of 1,000 entities.
+// by id under the map lock, and loading and saving levels of 1,000 and 10,000 entities, whose
+// times per entity show how the file operations grow.
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/Components.h"
 #include "Core/Design.h"
 #include "Core/GameObj.h"
 #include "Core/RoutineManager.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace
 {
-const char* const TEN_TYPES[] = {"Transform", "Render",         "Light",      "Body",  "Collider",
+const char* const kTenTypes[] = {"Transform", "Render",         "Light",      "Body",  "Collider",
                                  "FtEntity",  "AudioComponent", "Attachable", "Death", "Decal"};
 
 // A Design with the ten-component definition "PROP" in a folder of its own.
@@ -22,20 +21,13 @@ class DesignFixture
 {
 public:
     DesignFixture()
-        : m_previous(std::filesystem::current_path()),
-          m_folder(std::filesystem::temp_directory_path() /
-                   ("pt-design-bench-" + std::to_string(std::random_device()())))
     {
-        std::filesystem::create_directories(m_folder / "Levels");
-        std::filesystem::current_path(m_folder);
-
-        std::ofstream design("Levels/design.txt");
-        design << "[PROP]\ntype = Entity\nComponents = ";
-        for (const char* type : TEN_TYPES)
-            design << type << (type == TEN_TYPES[9] ? "\n" : ",");
-        for (const char* type : TEN_TYPES)
-            design << "[" << type << "_PROP]\ntype = " << type << "\n";
-        design.close();
+        std::string design = "[PROP]\ntype = Entity\nComponents = ";
+        for (const char* type : kTenTypes)
+            design += std::string(type) + (type == kTenTypes[9] ? "\n" : ",");
+        for (const char* type : kTenTypes)
+            design += "[" + std::string(type) + "_PROP]\ntype = " + type + "\n";
+        m_folder.Write("Levels/design.txt", design);
 
         m_design = std::make_unique<Design>();
         m_design->LoadDesign();
@@ -45,9 +37,6 @@ public:
         DestroyGame();
         m_design.reset();
         RoutineManager::Destroy();
-        std::filesystem::current_path(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
 
     void DestroyGame()
@@ -61,8 +50,7 @@ public:
     Design& D() { return *m_design; }
 
 private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    BenchFolder m_folder;
     std::unique_ptr<Design> m_design;
 };
 
@@ -129,18 +117,32 @@ void BM_LookUpEntityWithoutLock(benchmark::State& state)
 }
 BENCHMARK(BM_LookUpEntityWithoutLock);
 
-void BM_LoadLevel1000(benchmark::State& state)
+/// Clones count props, every tenth of them moved so that its Transform is written against the
+/// definition's.
+void CloneLevel(Design& design, int count)
 {
-    DesignFixture fixture;
-    Design& design = fixture.D();
-
-    // Every tenth prop moved, so its Transform is written against the definition's.
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < count; ++i)
     {
         Entity* prop = design.CloneEntity("PROP");
         if (i % 10 == 0)
             prop->GetComponent<Transform>()->pos = glm::vec3(static_cast<float>(i), 0.0f, 1.0f);
     }
+}
+
+/// Per entity, so that the sizes compare: a cost that grows linearly stays the same.
+void CountEntities(benchmark::State& state, std::size_t entities)
+{
+    state.counters["entities"] = static_cast<double>(entities);
+    state.counters["per entity"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * entities),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LoadLevel(benchmark::State& state)
+{
+    DesignFixture fixture;
+    Design& design = fixture.D();
+    CloneLevel(design, static_cast<int>(state.range(0)));
     design.SaveLevel("Bench");
     fixture.DestroyGame();
 
@@ -153,7 +155,18 @@ void BM_LoadLevel1000(benchmark::State& state)
         fixture.DestroyGame();
         state.ResumeTiming();
     }
-    state.counters["entities"] = static_cast<double>(loaded);
+    CountEntities(state, loaded);
 }
-BENCHMARK(BM_LoadLevel1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLevel(benchmark::State& state)
+{
+    DesignFixture fixture;
+    Design& design = fixture.D();
+    CloneLevel(design, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(design.SaveLevel("Bench"));
+    CountEntities(state, design.GetAllEntities().size());
+}
+BENCHMARK(BM_SaveLevel)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace

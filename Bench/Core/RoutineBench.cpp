@@ -1,6 +1,7 @@
 // The scheduler's own cost per frame: 24 routines with empty updates run by RoutineManager::Update
 // on the main thread and the workers, against the same 24 updates called in a plain loop.
 
+#include "Bench/Core/BenchFolder.h"
 #include "Core/Routine.h"
 #include "Core/RoutineManager.h"
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int c_routineCount = 24;
+constexpr int kRoutineCount = 24;
 
 class EmptyRoutine : public Routine
 {
@@ -46,7 +47,7 @@ enum Shape
 std::vector<std::unique_ptr<EmptyRoutine>> MakeRoutines(Shape shape)
 {
     std::vector<std::unique_ptr<EmptyRoutine>> routines;
-    for (int i = 0; i < c_routineCount; ++i)
+    for (int i = 0; i < kRoutineCount; ++i)
     {
         const bool mainThread = shape == e_chained && i >= 20 && i < 22;
         routines.push_back(std::make_unique<EmptyRoutine>(i, mainThread));
@@ -82,6 +83,8 @@ void PlainLoop(benchmark::State& state)
 
 void SchedulerFrame(benchmark::State& state)
 {
+    // The scheduler writes its dependency-graph report into the working folder.
+    BenchFolder folder;
     auto routines = MakeRoutines(static_cast<Shape>(state.range(0)));
     RoutineManager::SetWorkerThreadCountOverride(static_cast<unsigned>(state.range(1)));
     RoutineManager& manager = RoutineManager::Get();

@@ -44,5 +44,4 @@ class CORE_API AIComponent : public Component
 };
 
 #define PT_REGISTRATION_AICOMPONENT(R)                                                                       \
-    R(POINTER, AIComponent, AIComponent*, "AIComponent *")                                                   \
     R(COMPONENT, AIComponent, AIComponent, "AIComponent")

@@ -28,5 +28,4 @@ class CORE_API AILink : public Component
 };
 
 #define PT_REGISTRATION_AILINK(R)                                                                            \
-    R(POINTER, AILink, AILink*, "AILink *")                                                                  \
     R(COMPONENT, AILink, AILink, "AILink")

@@ -175,10 +175,7 @@ class CORE_API AudioComponent : public Component
     R(ENUM, BGM_Event, BGM_Event, "BGM_Event")                                                               \
     R(ENUM, RTPC_Event, RTPC_Event, "RTPC_Event")                                                            \
     R(ENUM, MISC_Event, MISC_Event, "MISC_Event")                                                            \
-    R(POINTER, RTPCEvent, RTPCEvent*, "RTPCEvent *")                                                         \
     R(STRUCT, RTPCEvent, RTPCEvent, "RTPCEvent")                                                             \
     R(ARRAY, BGM_Event, BGM_Event, "vector<BGM_Event>")                                                      \
-    R(POINTER, GlobalAudio, GlobalAudio*, "GlobalAudio *")                                                   \
     R(COMPONENT, GlobalAudio, GlobalAudio, "GlobalAudio")                                                    \
-    R(POINTER, AudioComponent, AudioComponent*, "AudioComponent *")                                          \
     R(COMPONENT, AudioComponent, AudioComponent, "AudioComponent")

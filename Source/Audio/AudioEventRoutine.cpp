@@ -13,10 +13,10 @@ AudioEventRoutine s_audioEventRoutine;
 
 // Event names by value; every enum numbers its values from 0 without gaps.
 #define PT_AUDIO_EVENT_NAME(name, value) #name,
-const char* const SfxNames[] = {PT_VALUES_SFX_Event(PT_AUDIO_EVENT_NAME)};
-const char* const BgmNames[] = {PT_VALUES_BGM_Event(PT_AUDIO_EVENT_NAME)};
-const char* const MiscNames[] = {PT_VALUES_MISC_Event(PT_AUDIO_EVENT_NAME)};
-const char* const RtpcNames[] = {PT_VALUES_RTPC_Event(PT_AUDIO_EVENT_NAME)};
+const char* const kSfxNames[] = {PT_VALUES_SFX_Event(PT_AUDIO_EVENT_NAME)};
+const char* const kBgmNames[] = {PT_VALUES_BGM_Event(PT_AUDIO_EVENT_NAME)};
+const char* const kMiscNames[] = {PT_VALUES_MISC_Event(PT_AUDIO_EVENT_NAME)};
+const char* const kRtpcNames[] = {PT_VALUES_RTPC_Event(PT_AUDIO_EVENT_NAME)};
 #undef PT_AUDIO_EVENT_NAME
 
 template <std::size_t N> const char* NameOf(const char* const (&names)[N], int value)
@@ -41,9 +41,9 @@ unsigned Drain(std::vector<Event>& queue, const char* kind, const char* const (&
 AudioEventRoutine::AudioEventRoutine() : Routine(-1, false)
 {
     m_singletonEntries.resize(1);
-    RegisterSingletonComponent(GlobalAudio::GetComponentType(), 0, e_caWrite | e_caOptional, DrainPriority);
+    RegisterSingletonComponent(GlobalAudio::GetComponentType(), 0, e_caWrite | e_caOptional, kDrainPriority);
     m_componentEntries.resize(1);
-    RegisterComponent(AudioComponent::GetComponentType(), 0, e_caWrite, DrainPriority);
+    RegisterComponent(AudioComponent::GetComponentType(), 0, e_caWrite, kDrainPriority);
 }
 
 void AudioEventRoutine::OnSingletonEntityCreated(Entity* singleton)
@@ -74,15 +74,15 @@ void AudioEventRoutine::Update(float)
     if (m_globalAudio)
     {
         const unsigned id = m_globalAudio->GetId();
-        m_drained += Drain(m_globalAudio->sfxQueue, "SFX", SfxNames, id);
-        m_drained += Drain(m_globalAudio->bgmQueue, "BGM", BgmNames, id);
-        m_drained += Drain(m_globalAudio->miscQueue, "MISC", MiscNames, id);
+        m_drained += Drain(m_globalAudio->sfxQueue, "SFX", kSfxNames, id);
+        m_drained += Drain(m_globalAudio->bgmQueue, "BGM", kBgmNames, id);
+        m_drained += Drain(m_globalAudio->miscQueue, "MISC", kMiscNames, id);
 
         Log* log = GetAudioLog();
         for (const RTPCEvent& event : m_globalAudio->rtpcQueue)
         {
             if (log)
-                log->Write("RTPC %s %g (entity %u)", NameOf(RtpcNames, event.rtpcEvent),
+                log->Write("RTPC %s %g (entity %u)", NameOf(kRtpcNames, event.rtpcEvent),
                            static_cast<double>(event.value), id);
         }
         m_drained += static_cast<unsigned>(m_globalAudio->rtpcQueue.size());
@@ -92,6 +92,6 @@ void AudioEventRoutine::Update(float)
     for (auto& [id, audio] : m_components)
     {
         if (audio)
-            m_drained += Drain(audio->sfxQueue, "SFX", SfxNames, id);
+            m_drained += Drain(audio->sfxQueue, "SFX", kSfxNames, id);
     }
 }

@@ -15,7 +15,7 @@ class AUDIO_API AudioEventRoutine : public Routine
 {
 public:
     /// Ordered after the producers on both queue types, whose priorities stay below it.
-    static constexpr int DrainPriority = 200;
+    static constexpr int kDrainPriority = 200;
 
     AudioEventRoutine();
 

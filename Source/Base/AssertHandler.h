@@ -5,8 +5,10 @@
 #include "Base/BaseAPI.h"
 
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Log;
@@ -46,8 +48,15 @@ using AssertSink = std::function<void(const AssertReport&)>;
 BASE_API void SetAssertSink(AssertSink sink);
 BASE_API AssertSink GetAssertSink();
 /// Reports a problem with outside input (a malformed file, say) on standard error and in the
-/// log given to SetAssertLog. Thread-safe.
+/// log given to SetAssertLog, as one line: its control characters and the bytes that are not UTF-8
+/// are written as \xHH. Thread-safe.
 BASE_API void ReportProblem(const std::string& text);
+
+/// How many characters of a name a report shows.
+inline constexpr std::size_t kReportNameLimit = 200;
+/// A name from outside input (a block, a key, a value, a file) as a report shows it: control
+/// characters and bytes that are not UTF-8 as \xHH, cut after kReportNameLimit characters with "…".
+BASE_API std::string ReportName(std::string_view name);
 
 /// A log that receives every report too (the core log while it is open); null for none.
 BASE_API void SetAssertLog(Log* log);

@@ -47,7 +47,7 @@ public:
     std::size_t GetPageCount() const;
 
 private:
-    static constexpr std::size_t LINK_SIZE = sizeof(void*);
+    static constexpr std::size_t kLinkSize = sizeof(void*);
 
     static constexpr std::size_t RoundUp(std::size_t value, std::size_t alignment)
     {
@@ -83,7 +83,7 @@ constexpr ComponentPool<T>::ComponentPool()
     static_assert(sizeof(T) >= sizeof(void*), "a free object holds the free-list link in its first word");
 
     // Gaps that put every object on an aligned address.
-    const std::size_t head = LINK_SIZE + m_flagSize + m_guardSize;
+    const std::size_t head = kLinkSize + m_flagSize + m_guardSize;
     m_firstGap = RoundUp(head, m_alignment) - head;
     const std::size_t slot = m_flagSize + 2 * m_guardSize + m_objectSize;
     m_slotGap = RoundUp(slot, m_alignment) - slot;
@@ -104,7 +104,7 @@ template <class T> ComponentPool<T>::~ComponentPool()
 
 template <class T> constexpr std::size_t ComponentPool<T>::ComputePageSize() const
 {
-    return LINK_SIZE + m_firstGap + m_objectsPerPage * (m_flagSize + 2 * m_guardSize + m_objectSize) +
+    return kLinkSize + m_firstGap + m_objectsPerPage * (m_flagSize + 2 * m_guardSize + m_objectSize) +
            (m_objectsPerPage - 1) * m_slotGap;
 }
 
@@ -132,7 +132,7 @@ template <class T> void ComponentPool<T>::AllocatePage()
     m_pageList = page;
 
     // Thread the slots in address order, so the highest object is handed out first.
-    auto* at = static_cast<unsigned char*>(page) + LINK_SIZE + m_firstGap;
+    auto* at = static_cast<unsigned char*>(page) + kLinkSize + m_firstGap;
     for (std::size_t i = 0; i < m_objectsPerPage; ++i)
     {
         *at = 0;

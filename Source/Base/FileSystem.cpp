@@ -27,7 +27,7 @@ template <typename Iterator> void Collect(std::vector<std::string>& found, const
             found.push_back(it->path().generic_string());
     }
     if (error)
-        Base::ReportProblem(folder.string() + ": listing stopped: " + error.message());
+        Base::ReportProblem(Base::ReportName(folder.string()) + ": listing stopped: " + error.message());
 }
 } // namespace
 
@@ -37,7 +37,7 @@ void GetAllFilesInDirectory(std::vector<std::string>& files, const std::string& 
     std::error_code error;
     if (!fs::is_directory(path, error))
     {
-        Base::ReportProblem(path.string() + ": not a folder; no files listed");
+        Base::ReportProblem(Base::ReportName(path.string()) + ": not a folder; no files listed");
         return;
     }
 

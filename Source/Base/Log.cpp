@@ -31,7 +31,7 @@ Log* Log::CreateLog(const std::string& name)
     // A log that cannot be opened still accepts writes, so callers need no check.
     std::FILE* file = std::fopen(NormalizePath(name).c_str(), "w");
     if (!file)
-        Base::ReportProblem(name + ": cannot open the log file; its lines are dropped");
+        Base::ReportProblem(Base::ReportName(name) + ": cannot open the log file; its lines are dropped");
     Log* log = new Log(name, file);
     logs.emplace(name, log);
     return log;

@@ -11,7 +11,7 @@ namespace
 {
 std::size_t RoundUp(std::size_t size)
 {
-    return (size + StackAllocator::ALIGNMENT - 1) & ~(StackAllocator::ALIGNMENT - 1);
+    return (size + StackAllocator::kAlignment - 1) & ~(StackAllocator::kAlignment - 1);
 }
 } // namespace
 
@@ -24,13 +24,13 @@ StackAllocator::~StackAllocator()
 {
     Clear();
     for (Page& page : m_pages)
-        ::operator delete(page.memory, std::align_val_t(ALIGNMENT));
+        ::operator delete(page.memory, std::align_val_t(kAlignment));
 }
 
 std::byte* StackAllocator::NewPage(std::size_t size)
 {
     // No exception leaves Base: a failed allocation is reported and Pop gives null.
-    auto* memory = static_cast<std::byte*>(::operator new(size, std::align_val_t(ALIGNMENT), std::nothrow));
+    auto* memory = static_cast<std::byte*>(::operator new(size, std::align_val_t(kAlignment), std::nothrow));
     if (!memory)
         Base::ReportProblem("StackAllocator: out of memory for a page of " + std::to_string(size) + " bytes");
     return memory;
@@ -75,7 +75,7 @@ void* StackAllocator::Pop(unsigned size)
 void StackAllocator::Clear()
 {
     for (Page& page : m_largePages)
-        ::operator delete(page.memory, std::align_val_t(ALIGNMENT));
+        ::operator delete(page.memory, std::align_val_t(kAlignment));
     m_largePages.clear();
     m_current = 0;
     m_used = 0;

@@ -15,7 +15,7 @@ class BASE_API StackAllocator
 {
 public:
     static constexpr unsigned DEFAULT_PAGE_SIZE = 64 * 1024;
-    static constexpr std::size_t ALIGNMENT = 16;
+    static constexpr std::size_t kAlignment = 16;
 
     explicit StackAllocator(unsigned pageSize = DEFAULT_PAGE_SIZE);
     ~StackAllocator();

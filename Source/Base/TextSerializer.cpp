@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
 #include <system_error>
 #include <unistd.h>
 
@@ -179,16 +180,29 @@ std::string Unquote(const std::string& line, std::size_t& pos, std::string& erro
 
 // Numbers. Every parse takes the whole text or fails.
 
+/// "0x" and hex digits only (no sign, no blank) of a value that fits 32 bits.
+bool ParseHex(const std::string& text, int& value)
+{
+    const std::string digits = text.substr(2);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; }))
+        return false;
+    errno = 0;
+    const unsigned long long parsed = std::strtoull(digits.c_str(), nullptr, 16);
+    if (errno == ERANGE || parsed > UINT_MAX)
+        return false;
+    value = static_cast<int>(static_cast<std::uint32_t>(parsed));
+    return true;
+}
+
 bool ParseInt(const std::string& text, int& value)
 {
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return ParseHex(text, value);
+
     const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
-    long long parsed;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        parsed = static_cast<long long>(std::strtoull(begin + 2, &end, 16));
-    else
-        parsed = std::strtoll(begin, &end, 10);
+    const long long parsed = std::strtoll(begin, &end, 10);
     if (end == begin || *end != '\0' || errno == ERANGE || parsed < INT_MIN ||
         parsed > static_cast<long long>(UINT_MAX))
         return false;
@@ -317,6 +331,45 @@ bool IsWrapped(const std::string& item)
     }
     return false;
 }
+
+// Temporary files of saves.
+
+/// The temporary that a save of target by this process writes: "<target>.tmp<pid>".
+std::string TemporaryPath(const std::string& target)
+{
+    return target + ".tmp" + std::to_string(::getpid());
+}
+
+/// Whether the process of that id still runs (and may be saving now).
+bool ProcessRuns(long long id)
+{
+    if (id <= 0 || id > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+/// Removes the temporaries that interrupted saves of target left beside it, except those of
+/// another process that still runs.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::filesystem::path path(target);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string prefix = path.filename().string() + ".tmp";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        const std::string id = name.substr(std::min(prefix.size(), name.size()));
+        if (name.compare(0, prefix.size(), prefix) != 0 || id.empty() || id.size() > 10 ||
+            !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const long long process = std::stoll(id);
+        if (process != ::getpid() && ProcessRuns(process))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+}
 } // namespace
 
 TextSerializer::TextSerializer() = default;
@@ -329,20 +382,19 @@ bool TextSerializer::OpenFile(const std::string& path)
     std::error_code error;
     if (!in || std::filesystem::is_directory(filePath, error))
     {
-        Base::ReportProblem(filePath + ": cannot open the file for reading");
+        Base::ReportProblem(Base::ReportName(filePath) + ": cannot open the file for reading");
         return false;
     }
     std::stringstream content;
     content << in.rdbuf();
     if (in.bad())
     {
-        Base::ReportProblem(filePath + ": cannot read the file");
+        Base::ReportProblem(Base::ReportName(filePath) + ": cannot read the file");
         return false;
     }
 
     m_path = filePath;
-    m_blocks.clear();
-    m_errors.clear();
+    Clear();
     Parse(content.str());
     return true;
 }
@@ -375,7 +427,7 @@ void TextSerializer::Parse(const std::string& text)
             std::string name;
             if (ParseBlockHeader(trimmed, name, lineNumber))
             {
-                m_blocks.push_back({name, {}});
+                AddBlock(name);
                 block = &m_blocks.back();
                 skippingBlock = false;
             }
@@ -395,14 +447,15 @@ void TextSerializer::Parse(const std::string& text)
             continue;
         if (!block)
         {
-            AddError(lineNumber, "entry '" + entry.key + "' outside a block");
+            AddError(lineNumber, "entry '" + Base::ReportName(entry.key) + "' outside a block");
             continue;
         }
         const bool duplicate = std::any_of(block->entries.begin(), block->entries.end(),
                                            [&](const Entry& e) { return e.key == entry.key; });
         if (duplicate)
         {
-            AddError(lineNumber, "key '" + entry.key + "' appears twice in block [" + block->name + "]");
+            AddError(lineNumber, "key '" + Base::ReportName(entry.key) + "' appears twice in block [" +
+                                     Base::ReportName(block->name) + "]");
             continue;
         }
         block->entries.push_back(std::move(entry));
@@ -494,12 +547,12 @@ bool TextSerializer::ParseEntry(const std::string& line, Entry& entry, int lineN
         entry.value = Unquote(line, pos, error);
         if (!error.empty())
         {
-            AddError(lineNumber, "value of '" + entry.key + "': " + error);
+            AddError(lineNumber, "value of '" + Base::ReportName(entry.key) + "': " + error);
             return false;
         }
         if (!Trim(line.substr(pos)).empty())
         {
-            AddError(lineNumber, "text after the closing quote of '" + entry.key + "'");
+            AddError(lineNumber, "text after the closing quote of '" + Base::ReportName(entry.key) + "'");
             return false;
         }
     }
@@ -510,7 +563,7 @@ bool TextSerializer::ParseEntry(const std::string& line, Entry& entry, int lineN
 
 void TextSerializer::AddError(int lineNumber, const std::string& what)
 {
-    m_errors.push_back(m_path + ":" + std::to_string(lineNumber) + ": " + what);
+    m_errors.push_back(Base::ReportName(m_path) + ":" + std::to_string(lineNumber) + ": " + what);
     Base::ReportProblem(m_errors.back());
 }
 
@@ -524,13 +577,12 @@ bool TextSerializer::CreateFileA(const std::string& path)
     if (filePath.filename().empty() || std::filesystem::is_directory(filePath, error) ||
         !std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
     {
-        Base::ReportProblem(filePath.string() +
+        Base::ReportProblem(Base::ReportName(filePath.string()) +
                             ": cannot create the file (its folder is missing or not writable)");
         return false;
     }
     m_path = filePath.string();
-    m_blocks.clear();
-    m_errors.clear();
+    Clear();
     return true;
 }
 
@@ -561,11 +613,13 @@ bool TextSerializer::SaveFile()
     }
 
     // Write beside the target and rename over it, so a failed save leaves the old file whole.
-    const std::string temporary = m_path + ".tmp" + std::to_string(::getpid());
+    RemoveStaleTemporaries(m_path);
+    const std::string temporary = TemporaryPath(m_path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
     {
-        Base::ReportProblem(m_path + ": cannot write the temporary file " + temporary);
+        Base::ReportProblem(Base::ReportName(m_path) + ": cannot write the temporary file " +
+                            Base::ReportName(temporary));
         return false;
     }
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
@@ -575,7 +629,7 @@ bool TextSerializer::SaveFile()
     if (!written || std::rename(temporary.c_str(), m_path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
-        Base::ReportProblem(m_path + ": cannot save the file");
+        Base::ReportProblem(Base::ReportName(m_path) + ": cannot save the file");
         return false;
     }
     return true;
@@ -584,8 +638,7 @@ bool TextSerializer::SaveFile()
 void TextSerializer::CloseFile()
 {
     m_path.clear();
-    m_blocks.clear();
-    m_errors.clear();
+    Clear();
 }
 
 int TextSerializer::GetBlockCount() const
@@ -602,15 +655,27 @@ std::string TextSerializer::GetBlockName(int id) const
 
 int TextSerializer::GetBlockId(const std::string& name, bool create)
 {
-    for (std::size_t i = 0; i < m_blocks.size(); ++i)
-    {
-        if (m_blocks[i].name == name)
-            return static_cast<int>(i);
-    }
+    const auto found = m_blockIds.find(name);
+    if (found != m_blockIds.end())
+        return found->second;
     if (!create)
         return -1;
-    m_blocks.push_back({name, {}});
+    AddBlock(name);
     return GetBlockCount() - 1;
+}
+
+void TextSerializer::AddBlock(const std::string& name)
+{
+    // The index keeps the first block of a name, as the search in file order would find it.
+    m_blockIds.emplace(name, GetBlockCount());
+    m_blocks.push_back({name, {}});
+}
+
+void TextSerializer::Clear()
+{
+    m_blocks.clear();
+    m_blockIds.clear();
+    m_errors.clear();
 }
 
 const TextSerializer::Entry* TextSerializer::Find(int block, const std::string& key) const
@@ -646,11 +711,12 @@ void TextSerializer::Set(int block, const std::string& key, std::string value)
 void TextSerializer::ReportBadValue(int block, const Entry& entry, const char* kind) const
 {
     // Built by appending: g++ 12 warns falsely about "text" + std::to_string(...).
-    std::string text = m_path;
+    std::string text = Base::ReportName(m_path);
     if (entry.line > 0)
         text.append(":").append(std::to_string(entry.line));
-    text.append(": [").append(m_blocks[block].name).append("] ").append(entry.key);
-    text.append(" = '").append(entry.value).append("' is not ").append(kind).append("; the default is used");
+    text.append(": [").append(Base::ReportName(m_blocks[block].name)).append("] ");
+    text.append(Base::ReportName(entry.key)).append(" = '").append(Base::ReportName(entry.value));
+    text.append("' is not ").append(kind).append("; the default is used");
     Base::ReportProblem(text);
 }
 
@@ -718,6 +784,11 @@ void TextSerializer::SetInt(int block, const std::string& key, int value)
 void TextSerializer::SetFloat(int block, const std::string& key, float value)
 {
     Set(block, key, FormatFloat(value));
+}
+
+bool TextSerializer::HasKey(int block, const std::string& key) const
+{
+    return Find(block, key) != nullptr;
 }
 
 bool TextSerializer::GetWordList(int block, const std::string& key, std::vector<std::string>& words,

@@ -17,6 +17,7 @@
 #include "Base/BaseAPI.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BASE_API TextSerializer
@@ -32,7 +33,8 @@ public:
     bool OpenFile(const std::string& path);
     /// Starts an empty document that SaveFile writes to path. False when the path cannot be written.
     bool CreateFileA(const std::string& path);
-    /// Writes the document to its path through a temporary file renamed over it.
+    /// Writes the document to its path through a temporary file renamed over it; first removes the
+    /// temporaries that interrupted saves of the same path left behind.
     bool SaveFile();
     /// Forgets the document.
     void CloseFile();
@@ -46,7 +48,7 @@ public:
 
     std::string GetString(int block, const std::string& key, const std::string& def) const;
     /// Decimal or 0x hex; values up to 4294967295 come back as the same 32 bits. A value that is
-    /// no number is reported and gives the default, as in GetFloat and GetBool.
+    /// no number or does not fit 32 bits is reported and gives the default, as in GetFloat and GetBool.
     int GetInt(int block, const std::string& key, int def) const;
     float GetFloat(int block, const std::string& key, float def) const;
     /// True for a positive integer (also the words true and false); reads what SetInt(…, 1 or 0) wrote.
@@ -57,6 +59,8 @@ public:
     /// Written so that it reads back bit-exact.
     void SetFloat(int block, const std::string& key, float value);
 
+    /// Whether the block holds the key (with any value, the empty one too).
+    bool HasKey(int block, const std::string& key) const;
     /// Replaces words with the items of the key's value; false (words untouched) when the key is absent.
     bool GetWordList(int block, const std::string& key, std::vector<std::string>& words,
                      char separator) const;
@@ -93,6 +97,10 @@ private:
     };
 
     void Parse(const std::string& text);
+    /// Appends an empty block and enters its name in the index.
+    void AddBlock(const std::string& name);
+    /// Forgets the blocks, the index and the problems.
+    void Clear();
     bool ParseBlockHeader(const std::string& line, std::string& name, int lineNumber);
     bool ParseEntry(const std::string& line, Entry& entry, int lineNumber);
     void AddError(int lineNumber, const std::string& what);
@@ -103,5 +111,7 @@ private:
 
     std::string m_path;
     std::vector<Block> m_blocks;
+    /// Block name -> id of the first block of that name, so look-ups stay constant as files grow.
+    std::unordered_map<std::string, int> m_blockIds;
     std::vector<std::string> m_errors;
 };

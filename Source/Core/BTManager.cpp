@@ -45,7 +45,7 @@ template <class N> BT::Node* CreatorOf()
 }
 
 /// The component classes tree scripts reach, each with its "Get" and "Get...Const" functions.
-const char* const k_scriptComponents[] = {
+const char* const kScriptComponents[] = {
     "CharacterController",
     "PlayerController",
     "Weapon",
@@ -61,10 +61,10 @@ const char* const k_scriptComponents[] = {
     "Collider",
 };
 
-const char* const k_queryFunctions[] = {"LookUpEntity", "GetWaypoint", "IncrementWaypointIndex",
+const char* const kQueryFunctions[] = {"LookUpEntity", "GetWaypoint", "IncrementWaypointIndex",
                                         "GetStaticCollisionCount"};
 
-const char* const k_treeFunctions[] = {"BeginBT",          "EndBT",       "EndNode",    "AddCompositeNode",
+const char* const kTreeFunctions[] = {"BeginBT",          "EndBT",       "EndNode",    "AddCompositeNode",
                                        "AddDecoratorNode", "AddLeafNode", "AddLuaNode", "AddWaitNode",
                                        "AddRepeatNode",    "PlayBTAudio", "LogString"};
 
@@ -181,19 +181,19 @@ void BTManager::BindScriptApi()
 
     bindClass("LuaBlackboard");
     bindClass("Blackboard");
-    for (const char* component : k_scriptComponents)
+    for (const char* component : kScriptComponents)
     {
         bindClass(component);
         bindFunction(std::string("Get") + component);
         bindFunction(std::string("Get") + component + "Const");
     }
-    for (const char* function : k_queryFunctions)
+    for (const char* function : kQueryFunctions)
         bindFunction(function);
     if (const meta::EnumType* sfx = meta::GetEnum("SFX_Event"))
         m_luaState->BindEnum(sfx);
     else
         ReportMissing("meta::GetEnum", "SFX_Event");
-    for (const char* function : k_treeFunctions)
+    for (const char* function : kTreeFunctions)
         bindFunction(function);
 }
 

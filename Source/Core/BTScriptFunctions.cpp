@@ -1,10 +1,12 @@
 #include "Core/BTScriptFunctions.h"
 
 #include "Base/AssertHandler.h"
+#include "Base/Log.h"
+#include "Core/BehaviorTree.h"
+#include "Core/Components.h"
 #include "Core/CoreLog.h"
 #include "Core/Design.h"
 #include "Core/Entity.h"
-#include "Base/Log.h"
 #include "Core/Routine.h"
 
 namespace

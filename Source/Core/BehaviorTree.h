@@ -202,7 +202,5 @@ struct CORE_API LuaBlackboard
 };
 
 #define PT_REGISTRATION_BLACKBOARDS(R)                                                                       \
-    R(POINTER, Blackboard, Blackboard*, "Blackboard *")                                                      \
     R(STRUCT, Blackboard, Blackboard, "Blackboard")                                                          \
-    R(POINTER, LuaBlackboard, LuaBlackboard*, "LuaBlackboard *")                                             \
     R(STRUCT, LuaBlackboard, LuaBlackboard, "LuaBlackboard")

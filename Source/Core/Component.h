@@ -12,7 +12,7 @@ class ComponentType;
 }
 class Entity;
 
-// Base of the 59 component classes: one block of data of one class, held by at most one entity.
+// Base of the component classes: one block of data of one class, held by at most one entity.
 // Every component lives in its class's pool; Release is the only way one ends. Not thread-safe:
 // a component is changed only by the routine that declared write access to its type.
 class CORE_API Component

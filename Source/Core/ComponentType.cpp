@@ -5,12 +5,12 @@
 
 namespace
 {
-constexpr const char* COMPONENT_NAMES[] = {
+constexpr const char* kComponentNames[] = {
 #define PT_COMPONENT_NAME(name, id, singleton) #name,
     PT_COMPONENT_TYPES(PT_COMPONENT_NAME)
 #undef PT_COMPONENT_NAME
 };
-static_assert(std::size(COMPONENT_NAMES) == e_ctCount);
+static_assert(std::size(kComponentNames) == e_ctCount);
 
 // Every id sits at its own index, so the table above is the name table by id.
 constexpr bool IdsInOrder()
@@ -33,7 +33,7 @@ std::unordered_map<std::string, ComponentType> MakeNameTable()
     std::unordered_map<std::string, ComponentType> table;
     for (unsigned id = 0; id < e_ctCount; ++id)
     {
-        const std::string name = COMPONENT_NAMES[id];
+        const std::string name = kComponentNames[id];
         const auto type = static_cast<ComponentType>(id);
         table.emplace(name, type);
         table.emplace(name + " const", type);
@@ -52,5 +52,5 @@ ComponentType GetComponentType(const std::string& name)
 
 const char* GetComponentTypeName(ComponentType type)
 {
-    return type < e_ctCount ? COMPONENT_NAMES[type] : "";
+    return type < e_ctCount ? kComponentNames[type] : "";
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The ids of the 59 component classes. The id is the bit of the class in the 64-bit component
-// masks of entities and routines, so every id stays below 64.
+// The ids of the component classes, all from the one table below. Adding a component takes: a row
+// X(Class, next id, singleton) at the end of the table (the id is the class's bit in the masks of
+// entities and routines); the class in its group header with PT_COMPONENT_BODY, its PT_FIELDS_
+// table and a COMPONENT row in the group's PT_REGISTRATION_ list; that header in Core/Components.h
+// and, from another folder, in Core's CMakeLists.txt; its rows in the load-order and golden tests.
 
 #include "Core/CoreAPI.h"
 
@@ -76,27 +79,33 @@ enum ComponentType : std::uint8_t
 #define PT_COMPONENT_ENUM(name, id, singleton) e_ct##name = id,
     PT_COMPONENT_TYPES(PT_COMPONENT_ENUM)
 #undef PT_COMPONENT_ENUM
-    e_ctCount = 59,
+    /// The number of classes: the rows of the table, whose ids run from 0 without a gap.
+    e_ctCount = 0
+#define PT_COMPONENT_COUNT(name, id, singleton) +1
+    PT_COMPONENT_TYPES(PT_COMPONENT_COUNT)
+#undef PT_COMPONENT_COUNT
+    ,
     e_ctUnknown = 255,
 };
 
-#define PT_COMPONENT_CHECK_ID(name, id, singleton) static_assert(e_ct##name < 64, #name " must fit the masks");
-PT_COMPONENT_TYPES(PT_COMPONENT_CHECK_ID)
-#undef PT_COMPONENT_CHECK_ID
+/// The width of the component masks of entities and routines.
+inline constexpr unsigned kComponentMaskBits = 64;
+static_assert(e_ctCount <= kComponentMaskBits, "every class must fit the masks");
 
 /// Bit t is set when type t exists once, on the entity "Singleton"; their pools hold one object per page.
-inline constexpr std::uint64_t SINGLETON_COMPONENT_MASK =
+inline constexpr std::uint64_t kSingletonComponentMask =
     0
 #define PT_COMPONENT_SINGLETON_BIT(name, id, singleton) | ((singleton) ? std::uint64_t{1} << (id) : 0)
     PT_COMPONENT_TYPES(PT_COMPONENT_SINGLETON_BIT)
 #undef PT_COMPONENT_SINGLETON_BIT
     ;
-static_assert(std::popcount(SINGLETON_COMPONENT_MASK) == 28);
+/// How many classes are singletons, all held by the entity "Singleton".
+inline constexpr int kSingletonComponentCount = std::popcount(kSingletonComponentMask);
 
-/// Whether the type is one of the 28 singleton types; false for ids of 64 and above.
+/// Whether the type is one of the singleton types; false for ids past the masks.
 constexpr bool IsSingletonComponent(ComponentType type)
 {
-    return type < 64 && ((SINGLETON_COMPONENT_MASK >> type) & 1) != 0;
+    return type < kComponentMaskBits && ((kSingletonComponentMask >> type) & 1) != 0;
 }
 
 /// The id of the class called `name`, "name const" or "const name" (exact, case-sensitive);

@@ -1,5 +1,5 @@
 #pragma once
-// The 59 component classes, gathered from their group headers in id order.
+// Every component class, gathered from its group header in id order.
 
 #include "Core/Component.h"
 

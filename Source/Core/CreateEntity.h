@@ -17,5 +17,4 @@ class CORE_API CreateEntity : public Component
 };
 
 #define PT_REGISTRATION_CREATEENTITY(R)                                                                      \
-    R(POINTER, CreateEntity, CreateEntity*, "CreateEntity *")                                                \
     R(COMPONENT, CreateEntity, CreateEntity, "CreateEntity")

@@ -322,20 +322,3 @@ EntityDef* Design::NewEntityDef(const std::string& name)
     return entityDef;
 }
 
-Component* Design::AllocateComponent(const meta::ComponentType* meta)
-{
-    ASSERT_AT(meta != nullptr, "componentmeta != nullptr", __FILE__, __LINE__);
-    if (!meta)
-        return nullptr;
-    auto* component = static_cast<Component*>(meta->Allocate());
-    if (component)
-        component->m_meta = meta;
-    return component;
-}
-
-void Design::AttachComponent(Entity* owner, Component* component, ComponentType type)
-{
-    component->m_parent = owner;
-    owner->m_components[type] = component;
-    owner->m_componentMask.set(type);
-}

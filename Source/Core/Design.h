@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <shared_mutex>
+#include <source_location>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Component;
@@ -85,7 +87,7 @@ public:
     const EntityDefMap& GetAllEntityDefs() const { return m_entityDefs; }
     const EntityMap& GetAllEntities() const { return m_entities; }
 
-    /// The entity "Singleton" holding the 28 singleton components; null before it is built.
+    /// The entity "Singleton" holding one component of each singleton type; null before it is built.
     Entity* GetSingletonEntity() const { return m_singletonEntity; }
     /// The entry of that name among the component definitions: for a singleton class name the
     /// singleton instance.
@@ -94,11 +96,9 @@ public:
     /// Builds the tree manager, the Singleton entity and "SCANNER_OBJECT", then reads
     /// "Levels/design.txt"; false when the file cannot be opened.
     bool LoadDesign();
-    /// Writes every definition but the built-in ones to "Levels/design.txt".
+    /// Writes every definition but the built-in ones to "Levels/design.txt", then the component
+    /// blocks that no definition lists and the singleton blocks the design load read.
     bool SaveDesign();
-    /// Attaches the components that one entity block lists, or those of its parent definition.
-    void ReadEntityComponents(TextSerializer& file, int block, Entity* entity, EntityDef* parent,
-                              const std::string& suffix, const ComponentLookUp& lookUp);
 
     /// Loads "Levels/" + name + ".level" and announces its entities; false when it cannot be opened.
     bool LoadLevel(std::string name);
@@ -137,29 +137,96 @@ public:
     ComponentPool<EntityDef> m_entityDefPool;
 
 private:
-    /// The writer behind SaveLevel and SaveGame.
-    bool WriteLevel(const std::string& path);
     /// A new entity from the pool, copied from the source, with clones of its components;
     /// entered in the maps and queued. Holds the lock.
     Entity* MakeEntityFrom(const Entity& source, EntityDef* parent, std::string name);
     /// An empty definition from the pool, entered under its name with clone count 0.
     EntityDef* NewEntityDef(const std::string& name);
+    void ShutdownTreeManager();
+    /// Drops the creation requests still queued; their ids may name entities of the next level.
+    void DropCreationRequests();
+
+    // Blocks of the design and level files, as both readers take them (DesignBlocks.cpp).
+
+    /// A block's "type": the base name and the names written in parentheses after it.
+    struct BlockType
+    {
+        std::string base;
+        std::vector<std::string> names;
+    };
+    static BlockType ReadBlockType(const TextSerializer& file, int block);
+    /// Reports a block that cannot be read, naming the file, the block and what is wrong, on
+    /// standard error and in the core log, then raises the assertion text from the caller's line.
+    static void RejectBlock(const TextSerializer& file, const std::string& blockName, const std::string& what,
+                            const char* assertion,
+                            const std::source_location& where = std::source_location::current());
     /// The component meta type registered under the class name; null for any other name.
     static const meta::ComponentType* ComponentMetaOf(const std::string& className);
+    /// A new component of the class from its meta type's allocate function, or null after a report.
+    static Component* AllocateComponent(const meta::ComponentType* meta);
+    /// Enters the component in the owner's map and mask and makes the owner its parent.
+    void AttachComponent(Entity* owner, Component* component, ComponentType type);
     /// The component a block of that class sets: the singleton instance, or the block's own
     /// component found by lookUp. Named after the block, with its meta type; null after a report.
     Component* FindBlockComponent(const std::string& className, const std::string& blockName,
                                   const ComponentLookUp& lookUp);
-    /// A new component of the class from its meta type's allocate function, or null after a report.
-    static Component* AllocateComponent(const meta::ComponentType* meta);
-    /// Enters the component in the definition, its map and mask, as the definition's owned part.
-    void AttachComponent(Entity* owner, Component* component, ComponentType type);
-    void ShutdownTreeManager();
-    /// Writes one problem of a design or level file, naming the file and the block, to the core log.
-    static void ReportBlockProblem(const TextSerializer& file, const std::string& blockName,
-                                   const std::string& what);
-    /// Drops the creation requests still queued; their ids may name entities of the next level.
-    void DropCreationRequests();
+    /// Attaches the components that one entity block lists, or those of its parent definition.
+    void ReadEntityComponents(TextSerializer& file, int block, Entity* entity, EntityDef* parent,
+                              const std::string& suffix, const ComponentLookUp& lookUp);
+    /// Each listed class: the block named class, "_" and suffix, else a copy of the parent's.
+    void AttachListedComponents(const TextSerializer& file, int block, Entity* entity, const EntityDef* parent,
+                                const std::string& suffix, const ComponentLookUp& lookUp,
+                                const std::vector<std::string>& words);
+    /// Each class of the parent: the entity's own block of it, else a copy of the parent's.
+    void AttachDefinitionComponents(const TextSerializer& file, int block, Entity* entity,
+                                    const EntityDef* parent, const std::string& suffix,
+                                    const ComponentLookUp& lookUp);
+    /// Attaches the component unless it has an owner or is of another class; false after a report.
+    bool AttachBlockComponent(const TextSerializer& file, const std::string& blockName, Entity* entity,
+                              Component* component, ComponentType type, const char* ownedText);
+    /// A block of the component's class under that name, with all its serialized members.
+    static void WriteComponentBlock(TextSerializer& file, const std::string& blockName,
+                                    const Component& component);
+
+    // The design file (DesignFile.cpp).
+
+    /// First pass: the definition or component definition of one block; false when it is skipped.
+    bool CreateDesignObject(const TextSerializer& file, int block);
+    /// Second pass: a definition's components, or a component block's values.
+    void ReadDesignBlock(TextSerializer& file, int block);
+    /// The definition's block, then its component blocks.
+    void WriteEntityDef(TextSerializer& file, const EntityDef& entityDef) const;
+    void WriteUnlistedComponents(TextSerializer& file) const;
+    void WriteSingletonBlocks(TextSerializer& file) const;
+
+    // Level files and saves (LevelFile.cpp).
+
+    struct LevelLoad;
+    /// Rebuilds the tree manager, rewinds the id counter and takes the level's name.
+    void StartLevel(const std::string& name);
+    /// First pass: every entity and ordinary component of the file.
+    void CreateLevelObjects(const TextSerializer& file, LevelLoad& load);
+    bool CreateLevelEntity(const TextSerializer& file, int block, const BlockType& type, LevelLoad& load);
+    bool CreateLevelComponent(const TextSerializer& file, int block, const BlockType& type, LevelLoad& load);
+    /// Second pass: the entities' components, then the blocks' values.
+    void ReadLevelValues(TextSerializer& file, LevelLoad& load);
+    void ReadLevelEntity(TextSerializer& file, int block, const BlockType& type, Entity* entity,
+                         const ComponentLookUp& lookUp);
+    void ReadLevelComponent(TextSerializer& file, int block, const BlockType& type,
+                            const ComponentLookUp& lookUp);
+    /// Reports and releases the component blocks that no entity took.
+    void ReleaseOrphanComponents(const TextSerializer& file, LevelLoad& load);
+    /// Enters the level's entities among the live ones and tells the routines, in file order.
+    void AnnounceLevelEntities(const LevelLoad& load);
+    /// The writer behind SaveLevel and SaveGame.
+    bool WriteLevel(const std::string& path);
+    /// The entity's block, then a block for each component that differs from its definition's.
+    void WriteLevelEntity(TextSerializer& file, const Entity& entity) const;
+    /// A block naming the definition's component, holding only the members that differ from it;
+    /// nothing when none does.
+    static void WriteAgainstDefinition(TextSerializer& file, const std::string& id, const Component& component,
+                                       const Component& parentComponent, const std::string& entityDefName);
+    void WriteLevelSingletons(TextSerializer& file) const;
 
     std::string m_levelName;
     EntityDefMap m_entityDefs;
@@ -173,6 +240,9 @@ private:
     CreateEntity* m_singletonCreateEntity = nullptr;
     /// Definitions built in code, which the design writer skips.
     std::vector<EntityDef*> m_builtInEntityDefs;
+    /// The singleton blocks of the design file, block name and class name, in file order; the
+    /// design writer writes them back with the Singleton's values.
+    std::vector<std::pair<std::string, std::string>> m_singletonBlocks;
     EntityMap m_entities;
     /// Entity id -> the definition it was made from (null for none).
     std::unordered_map<unsigned, EntityDef*> m_parentEntityDefs;

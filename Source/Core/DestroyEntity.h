@@ -17,5 +17,4 @@ class CORE_API DestroyEntity : public Component
 };
 
 #define PT_REGISTRATION_DESTROYENTITY(R)                                                                     \
-    R(POINTER, DestroyEntity, DestroyEntity*, "DestroyEntity *")                                             \
     R(COMPONENT, DestroyEntity, DestroyEntity, "DestroyEntity")

@@ -56,7 +56,5 @@ class CORE_API TransitionSettings : public Component
 #define PT_REGISTRATION_SETTINGS(R)                                                                          \
     R(ENUM, Status, BT::Status, "Status")                                                                    \
     R(ENUM, GameState, GameState, "GameState")                                                               \
-    R(POINTER, GameSettings, GameSettings*, "GameSettings *")                                                \
     R(COMPONENT, GameSettings, GameSettings, "GameSettings")                                                 \
-    R(POINTER, TransitionSettings, TransitionSettings*, "TransitionSettings *")                              \
     R(COMPONENT, TransitionSettings, TransitionSettings, "TransitionSettings")

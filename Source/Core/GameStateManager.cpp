@@ -16,11 +16,23 @@ GameStateManager* GameStateManager::s_stateManager = nullptr;
 namespace
 {
 /// The longest step a frame may advance the game: 1/30 s in single precision.
-constexpr float MaxFrameStep = 0.033333335f;
+constexpr float kMaxFrameStep = 0.033333335f;
+
+/// The switches the game reads.
+constexpr const char* kKnownSwitches[] = {"nomenu", "l"};
+constexpr const char* kUsage = "usage: Plyvane Tarnholt [-nomenu] [-l LEVEL]";
+
+bool IsKnownSwitch(const std::string& name)
+{
+    for (const char* known : kKnownSwitches)
+        if (name == known)
+            return true;
+    return false;
+}
 
 /// Restart and exit re-enter at most twice (restart, then exit to the menu), so a change settles
 /// within a few passes; the bound only guards against a saved state that points back at itself.
-constexpr int MaxStatePasses = 4;
+constexpr int kMaxStatePasses = 4;
 
 template <typename... Args> void WriteCoreLog(const char* format, Args... args)
 {
@@ -99,8 +111,24 @@ bool GameStateManager::GetCmdLineEntryValue(const std::string& name, std::string
     return false;
 }
 
+const char* GameStateManager::GetUsage()
+{
+    return kUsage;
+}
+
+bool GameStateManager::IsHelpRequest(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::string(argv[i]) == "--help")
+            return true;
+    return false;
+}
+
 void GameStateManager::ParseCmdLineEntries(int argc, char** argv)
 {
+    // A switch the game does not know, or a word before any switch, is kept as the text says,
+    // and the user is shown once what the game reads.
+    bool misused = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] ? argv[i] : "";
@@ -109,14 +137,18 @@ void GameStateManager::ParseCmdLineEntries(int argc, char** argv)
         if (argument[0] == '-')
         {
             m_cmdLineEntries.push_back({argument.substr(1), std::string()});
+            misused = misused || !IsKnownSwitch(m_cmdLineEntries.back().name);
             continue;
         }
 
         // A word is the value of the switch before it; a later word replaces an earlier one.
         ASSERT_AT(i != 1, "!\"1st Cmd line arguments has no -\"", __FILE__, 118);
+        misused = misused || m_cmdLineEntries.empty();
         if (!m_cmdLineEntries.empty())
             m_cmdLineEntries.back().value = argument;
     }
+    if (misused)
+        Base::ReportProblem(kUsage);
 }
 
 void GameStateManager::Initialize(int argc, char** argv)
@@ -160,7 +192,7 @@ void GameStateManager::Initialize(int argc, char** argv)
 void GameStateManager::ChangeState()
 {
     GameState old = m_state;
-    for (int pass = 0; pass < MaxStatePasses; ++pass)
+    for (int pass = 0; pass < kMaxStatePasses; ++pass)
     {
         m_state = m_settings->newState;
         switch (m_state)
@@ -277,8 +309,8 @@ void GameStateManager::GameLoop()
         const unsigned now = timeGetTime();
         float dt = static_cast<float>(now - m_lastTick) / 1000.0f;
         m_lastTick = now;
-        if (dt > MaxFrameStep)
-            dt = MaxFrameStep;
+        if (dt > kMaxFrameStep)
+            dt = kMaxFrameStep;
         if (!m_paused)
             m_gameTime += dt;
 

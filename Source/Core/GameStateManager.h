@@ -51,6 +51,12 @@ public:
     /// Every switch, in command-line order.
     const std::vector<CmdLineEntry>& GetCmdLineEntries() const { return m_cmdLineEntries; }
 
+    /// The one line naming the switches the game reads; shown on standard error for a switch it
+    /// does not know or a word before any switch, and by --help.
+    static const char* GetUsage();
+    /// Whether an argument after the program's name is "--help".
+    static bool IsHelpRequest(int argc, char** argv);
+
     /// The one manager; null outside Create and Destroy.
     static GameStateManager* s_stateManager;
 

@@ -4,13 +4,13 @@
 
 #include "Base/AssertHandler.h"
 #include "Base/Base.h"
+#include "Base/FileSystem.h"
+#include "Base/TextSerializer.h"
 #include "Core/Components.h"
 #include "Core/Design.h"
-#include "Base/FileSystem.h"
 #include "Core/GameObj.h"
 #include "Core/MetaManager.h"
 #include "Core/RoutineManager.h"
-#include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +19,20 @@
 #include <mutex>
 #include <system_error>
 
+/// What one level load keeps between its passes.
+struct Design::LevelLoad
+{
+    explicit LevelLoad(std::size_t blockCount) : skipped(blockCount, false), entities(blockCount, nullptr) {}
+
+    /// Blocks the first pass could not take; the second leaves them out, so each problem is
+    /// reported once.
+    std::vector<bool> skipped;
+    /// The entity made for each entity block, in file order.
+    std::vector<Entity*> entities;
+    /// The ordinary component blocks of the file, by block name, until an entity takes them.
+    std::unordered_map<std::string, Component*> components;
+};
+
 namespace
 {
 std::string LevelPath(const std::string& name)
@@ -26,17 +40,12 @@ std::string LevelPath(const std::string& name)
     return "Levels/" + name + ".level";
 }
 
-/// Whether the block holds the key; GetWordList is the serializer's presence test.
-bool HasKey(const TextSerializer& file, int block, const std::string& key)
-{
-    std::vector<std::string> words;
-    return file.GetWordList(block, key, words, ',');
-}
-
-/// A name that stays inside the folder it is saved to.
+/// A name that stays inside the folder it is saved to and can be written as a file name.
 bool IsPlainFileName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+    const bool control = std::any_of(name.begin(), name.end(), [](char c)
+                                     { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return !name.empty() && !control && name.find_first_of("/\\") == std::string::npos &&
            name.find("..") == std::string::npos;
 }
 
@@ -58,6 +67,25 @@ std::vector<std::pair<ComponentType, Component*>> SortedComponents(const Entity&
 
 bool Design::LoadLevel(std::string name)
 {
+    StartLevel(name);
+    TextSerializer file;
+    if (!file.OpenFile(LevelPath(name)))
+    {
+        ASSERT_AT(false, "!\"Level file not found\"", __FILE__, __LINE__);
+        return false;
+    }
+
+    LevelLoad load(static_cast<std::size_t>(file.GetBlockCount()));
+    CreateLevelObjects(file, load);
+    ReadLevelValues(file, load);
+    ReleaseOrphanComponents(file, load);
+    file.CloseFile();
+    AnnounceLevelEntities(load);
+    return true;
+}
+
+void Design::StartLevel(const std::string& name)
+{
     ShutdownTreeManager();
     if (s_treeHooks.create)
         s_treeHooks.create();
@@ -66,166 +94,175 @@ bool Design::LoadLevel(std::string name)
     // object still holds. Requests queued in the previous game could name those ids.
     GameObj::SetLastObjectId(std::max(m_lastDesignObjectId, GameObj::GetHighestLiveId()));
     DropCreationRequests();
-
     m_levelName = name;
-    TextSerializer file;
-    if (!file.OpenFile(LevelPath(name)))
+}
+
+void Design::CreateLevelObjects(const TextSerializer& file, LevelLoad& load)
+{
+    // Every entity and every ordinary component of the file exists afterwards.
+    for (int block = 0; block < file.GetBlockCount(); ++block)
     {
-        ASSERT_AT(false, "!\"Level file not found\"", __FILE__, __LINE__);
+        const BlockType type = ReadBlockType(file, block);
+        const bool created = type.base == "Entity" ? CreateLevelEntity(file, block, type, load)
+                                                   : CreateLevelComponent(file, block, type, load);
+        load.skipped[block] = !created;
+    }
+}
+
+bool Design::CreateLevelEntity(const TextSerializer& file, int block, const BlockType& type, LevelLoad& load)
+{
+    const std::string blockName = file.GetBlockName(block);
+    const std::size_t idStart = blockName.rfind('_');
+    if (idStart == std::string::npos)
+    {
+        RejectBlock(file, blockName, "an entity block is named name_id", "IDStart != std::string::npos");
+        return false;
+    }
+    if (!type.names.empty() && GetEntityDef(type.names.front()) == nullptr)
+    {
+        RejectBlock(file, blockName, "no definition " + Base::ReportName(type.names.front()), "parent");
+        return false;
+    }
+    if (type.names.empty() && !file.HasKey(block, "Components"))
+    {
+        RejectBlock(file, blockName, "no Components list and no definition to take it from", "parent");
+        return false;
+    }
+    const unsigned serializedId = static_cast<unsigned>(std::atoi(blockName.c_str() + idStart + 1));
+    if (m_serializedEntities.count(serializedId) != 0)
+    {
+        RejectBlock(file, blockName, "another entity block carries the id " + std::to_string(serializedId),
+                    "getLevelEntity(blockName) == nullptr");
         return false;
     }
 
-    const std::size_t blockCount = static_cast<std::size_t>(file.GetBlockCount());
-    std::vector<bool> skipped(blockCount, false);
-    /// The entity made for each entity block, in file order.
-    std::vector<Entity*> blockEntities(blockCount, nullptr);
-    std::unordered_map<std::string, Component*> levelComponents;
-    std::string baseName;
-    std::vector<std::string> overriddens;
+    Entity* entity = m_entityPool.Construct();
+    load.entities[block] = entity;
+    std::unique_lock lock(m_mutex);
+    m_serializedEntities[serializedId] = entity;
+    return true;
+}
 
-    const auto reject = [&](int block, const std::string& what, const char* assertion)
+bool Design::CreateLevelComponent(const TextSerializer& file, int block, const BlockType& type,
+                                  LevelLoad& load)
+{
+    const std::string blockName = file.GetBlockName(block);
+    if (load.components.count(blockName) != 0)
     {
-        ReportBlockProblem(file, file.GetBlockName(block), what);
-        ASSERT_AT(false, assertion, __FILE__, __LINE__);
-        skipped[block] = true;
-    };
-
-    // First pass: every entity and every component of the file exists afterwards.
-    for (int block = 0; block < static_cast<int>(blockCount); ++block)
-    {
-        const std::string blockName = file.GetBlockName(block);
-        TextSerializer::GetOverriddenString(file.GetString(block, "type", ""), baseName, overriddens, ',');
-        if (baseName == "Entity")
-        {
-            const std::size_t idStart = blockName.rfind('_');
-            if (idStart == std::string::npos)
-            {
-                reject(block, "an entity block is named name_id", "IDStart != std::string::npos");
-                continue;
-            }
-            if (!overriddens.empty() && GetEntityDef(overriddens.front()) == nullptr)
-            {
-                reject(block, "no definition " + overriddens.front(), "parent");
-                continue;
-            }
-            if (overriddens.empty() && !HasKey(file, block, "Components"))
-            {
-                reject(block, "no Components list and no definition to take it from", "parent");
-                continue;
-            }
-            const unsigned serializedId = static_cast<unsigned>(std::atoi(blockName.c_str() + idStart + 1));
-            if (m_serializedEntities.count(serializedId) != 0)
-            {
-                reject(block, "another entity block carries the id " + std::to_string(serializedId),
-                       "getLevelEntity(blockName) == nullptr");
-                continue;
-            }
-            Entity* entity = m_entityPool.Construct();
-            std::unique_lock lock(m_mutex);
-            m_serializedEntities[serializedId] = entity;
-            blockEntities[block] = entity;
-            continue;
-        }
-
-        if (levelComponents.count(blockName) != 0)
-        {
-            reject(block, "a second block of that name", "getLevelComponent(blockName) == nullptr");
-            continue;
-        }
-        const meta::ComponentType* componentmeta = ComponentMetaOf(baseName);
-        if (!componentmeta)
-        {
-            reject(block, "Block " + blockName + " isn't a component or entity",
-                   "!\"Non Entity/Component block in Level file\"");
-            continue;
-        }
-        if (componentmeta->IsSingleton())
-            continue;
-
-        Component* component = nullptr;
-        if (!overriddens.empty())
-        {
-            const Component* parent = GetComponentDef(overriddens.front());
-            if (!parent || std::strcmp(parent->GetTypeName(), componentmeta->GetName()) != 0)
-            {
-                reject(block, "no " + baseName + " definition " + overriddens.front(), "parent");
-                continue;
-            }
-            component = parent->Clone();
-            component->m_parent = nullptr;
-        }
-        else if (!(component = AllocateComponent(componentmeta)))
-        {
-            skipped[block] = true;
-            continue;
-        }
-        component->m_meta = componentmeta;
-        levelComponents[blockName] = component;
+        RejectBlock(file, blockName, "a second block of that name", "getLevelComponent(blockName) == nullptr");
+        return false;
     }
-
-    // Second pass: components of the entities, then values. Entity references resolve through
-    // the serialized ids, so they may name entities whose blocks come later.
-    const ComponentLookUp lookUp = [&levelComponents](const std::string& blockName) -> Component*
+    const meta::ComponentType* componentmeta = ComponentMetaOf(type.base);
+    if (!componentmeta)
     {
-        const auto found = levelComponents.find(blockName);
-        return found == levelComponents.end() ? nullptr : found->second;
+        RejectBlock(file, blockName, "Block " + Base::ReportName(blockName) + " isn't a component or entity",
+                    "!\"Non Entity/Component block in Level file\"");
+        return false;
+    }
+    if (componentmeta->IsSingleton())
+        return true;
+
+    // Written against a definition's component: a copy of it, which the block then changes.
+    Component* component = nullptr;
+    if (!type.names.empty())
+    {
+        const Component* parent = GetComponentDef(type.names.front());
+        if (!parent || std::strcmp(parent->GetTypeName(), componentmeta->GetName()) != 0)
+        {
+            RejectBlock(file, blockName,
+                        "no " + Base::ReportName(type.base) + " definition " + Base::ReportName(type.names.front()),
+                        "parent");
+            return false;
+        }
+        component = parent->Clone();
+        component->m_parent = nullptr;
+    }
+    else if (!(component = AllocateComponent(componentmeta)))
+        return false;
+    component->m_meta = componentmeta;
+    load.components[blockName] = component;
+    return true;
+}
+
+void Design::ReadLevelValues(TextSerializer& file, LevelLoad& load)
+{
+    // Components of the entities, then values. Entity references resolve through the serialized
+    // ids, so they may name entities whose blocks come later.
+    const ComponentLookUp lookUp = [&load](const std::string& blockName) -> Component*
+    {
+        const auto found = load.components.find(blockName);
+        return found == load.components.end() ? nullptr : found->second;
     };
-    for (int block = 0; block < static_cast<int>(blockCount); ++block)
+    for (int block = 0; block < file.GetBlockCount(); ++block)
     {
-        if (skipped[block])
+        if (load.skipped[block])
             continue;
-        const std::string blockName = file.GetBlockName(block);
-        TextSerializer::GetOverriddenString(file.GetString(block, "type", ""), baseName, overriddens, ',');
-        if (baseName == "Entity")
-        {
-            Entity* entity = blockEntities[block];
-            ASSERT_AT(entity != nullptr, "entity != nullptr", __FILE__, __LINE__);
-            if (!entity)
-                continue;
-            const std::size_t idStart = blockName.rfind('_');
-            entity->m_name = blockName.substr(0, idStart);
-            EntityDef* entityDef = overriddens.empty() ? nullptr : GetEntityDef(overriddens.front());
-            if (entityDef)
-            {
-                std::unique_lock lock(m_mutex);
-                ++m_cloneCounts[entityDef->GetId()];
-            }
-            ReadEntityComponents(file, block, entity, entityDef, blockName.substr(idStart + 1), lookUp);
-            std::unique_lock lock(m_mutex);
-            m_parentEntityDefs[entity->GetId()] = entityDef;
-            continue;
-        }
-
-        Component* component = FindBlockComponent(baseName, blockName, lookUp);
-        if (!component)
-            continue;
-        const meta::ComponentType* componentmeta = component->m_meta;
-
-        // A block written against a definition holds only what differs from it: every member it
-        // lacks, pointers too, keeps the definition's value.
-        if (!componentmeta->IsSingleton() && !overriddens.empty())
-        {
-            for (const meta::Member* member : componentmeta->GetAllMembersSorted())
-                if (HasKey(file, block, member->GetName()))
-                    member->Deserialize(component, file, block);
-        }
+        const BlockType type = ReadBlockType(file, block);
+        if (type.base == "Entity")
+            ReadLevelEntity(file, block, type, load.entities[block], lookUp);
         else
-            componentmeta->DeserializeAllMembers(component, file, block);
+            ReadLevelComponent(file, block, type, lookUp);
     }
+}
 
-    for (auto& [blockName, component] : levelComponents)
+void Design::ReadLevelEntity(TextSerializer& file, int block, const BlockType& type, Entity* entity,
+                             const ComponentLookUp& lookUp)
+{
+    ASSERT_AT(entity != nullptr, "entity != nullptr", __FILE__, __LINE__);
+    if (!entity)
+        return;
+    const std::string blockName = file.GetBlockName(block);
+    const std::size_t idStart = blockName.rfind('_');
+    entity->m_name = blockName.substr(0, idStart);
+
+    EntityDef* entityDef = type.names.empty() ? nullptr : GetEntityDef(type.names.front());
+    if (entityDef)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_cloneCounts[entityDef->GetId()];
+    }
+    ReadEntityComponents(file, block, entity, entityDef, blockName.substr(idStart + 1), lookUp);
+    std::unique_lock lock(m_mutex);
+    m_parentEntityDefs[entity->GetId()] = entityDef;
+}
+
+void Design::ReadLevelComponent(TextSerializer& file, int block, const BlockType& type,
+                                const ComponentLookUp& lookUp)
+{
+    Component* component = FindBlockComponent(type.base, file.GetBlockName(block), lookUp);
+    if (!component)
+        return;
+    const meta::ComponentType* componentmeta = component->m_meta;
+
+    // A block written against a definition holds only what differs from it: every member it
+    // lacks, pointers too, keeps the definition's value.
+    if (componentmeta->IsSingleton() || type.names.empty())
+    {
+        componentmeta->DeserializeAllMembers(component, file, block);
+        return;
+    }
+    for (const meta::Member* member : componentmeta->GetAllMembersSorted())
+        if (file.HasKey(block, member->GetName()))
+            member->Deserialize(component, file, block);
+}
+
+void Design::ReleaseOrphanComponents(const TextSerializer& file, LevelLoad& load)
+{
+    for (auto& [blockName, component] : load.components)
     {
         if (component->m_parent != nullptr)
             continue;
-        ReportBlockProblem(file, blockName, "no entity of the level takes this component");
-        ASSERT_AT(false, "!\"Level component with no parent\"", __FILE__, __LINE__);
+        RejectBlock(file, blockName, "no entity of the level takes this component",
+                    "!\"Level component with no parent\"");
         component->Release();
     }
-    levelComponents.clear();
-    file.CloseFile();
+    load.components.clear();
+}
 
-    // Announced in file order; every entity of the file stays findable by serialized id meanwhile.
-    for (Entity* entity : blockEntities)
+void Design::AnnounceLevelEntities(const LevelLoad& load)
+{
+    // In file order; every entity of the file stays findable by serialized id meanwhile.
+    for (Entity* entity : load.entities)
     {
         if (!entity)
             continue;
@@ -238,7 +275,6 @@ bool Design::LoadLevel(std::string name)
 
     std::unique_lock lock(m_mutex);
     m_serializedEntities.clear();
-    return true;
 }
 
 bool Design::WriteLevel(const std::string& path)
@@ -250,6 +286,7 @@ bool Design::WriteLevel(const std::string& path)
         return false;
     }
 
+    // By id, so that a level saved right after its load lists its entities in the file's order.
     std::vector<Entity*> entities;
     {
         std::shared_lock lock(m_mutex);
@@ -259,90 +296,92 @@ bool Design::WriteLevel(const std::string& path)
     }
     std::sort(entities.begin(), entities.end(),
               [](const Entity* a, const Entity* b) { return a->GetId() < b->GetId(); });
-
-    std::vector<std::string> names;
-    for (Entity* entity : entities)
-    {
-        const EntityDef* parent = GetParentEntityDef(entity);
-        const std::string id = std::to_string(entity->GetId());
-
-        // A component without a meta type cannot be written; listing it would break the reload.
-        auto components = SortedComponents(*entity);
-        std::erase_if(components,
-                      [](const auto& entry)
-                      {
-                          ASSERT_AT(entry.second && entry.second->m_meta, "metadata != nullptr", __FILE__,
-                                    __LINE__);
-                          return !entry.second || !entry.second->m_meta;
-                      });
-
-        const int block = file.GetBlockId(entity->m_name + "_" + id, true);
-        file.SetString(block, "type", parent ? "Entity(" + parent->m_name + ")" : std::string("Entity"));
-        ASSERT_AT(parent || !entity->m_components.empty(), "!entity->m_components.empty()", __FILE__,
-                  __LINE__);
-
-        // An entity whose types differ from its definition's (the definition was edited after the
-        // clone) lists them, so that the reload gives it the same ones.
-        if (!parent || parent->m_componentMask != entity->m_componentMask)
-        {
-            names.clear();
-            for (const auto& [type, component] : components)
-                names.emplace_back(component->GetTypeName());
-            file.SetWordList(block, "Components", names, ',');
-        }
-
-        for (const auto& [type, component] : components)
-        {
-            const meta::ComponentType* metadata = component->m_meta;
-            const Component* parentComponent = parent ? parent->GetComponent(type) : nullptr;
-            ASSERT_AT(parent == nullptr || parentComponent != nullptr,
-                      "parent == nullptr || parentComponent != nullptr", __FILE__, __LINE__);
-            const std::string className = component->GetTypeName();
-            if (parentComponent)
-            {
-                ASSERT_AT(component->GetMeta() == parentComponent->GetMeta(),
-                          "component->GetMeta() == parentComponent->GetMeta()", __FILE__, __LINE__);
-            }
-            if (parentComponent && component->GetMeta() == parentComponent->GetMeta())
-            {
-                if (metadata->Compare(component, parentComponent))
-                    continue;
-                const int componentBlock = file.GetBlockId(className + "_" + id, true);
-                file.SetString(componentBlock, "type",
-                               className + "(" + className + "_" + parent->m_name + ")");
-                for (const meta::Member* member : metadata->GetAllMembersSorted())
-                {
-                    const meta::Type* memberType = member->GetType();
-                    if (memberType && !memberType->Compare(MemberAddress(component, member),
-                                                           MemberAddress(parentComponent, member)))
-                        member->Serialize(component, file, componentBlock);
-                }
-                continue;
-            }
-            const int componentBlock = file.GetBlockId(className + "_" + id, true);
-            file.SetString(componentBlock, "type", className);
-            metadata->SerializeAllMembers(component, file, componentBlock);
-        }
-    }
-
-    if (m_singletonEntity)
-    {
-        for (const auto& [type, component] : SortedComponents(*m_singletonEntity))
-        {
-            const meta::ComponentType* metadata = component->m_meta;
-            ASSERT_AT(metadata != nullptr && metadata->IsSingleton(),
-                      "metadata != nullptr && metadata->IsSingleton()", __FILE__, __LINE__);
-            if (!metadata || !metadata->IsSingleton() || metadata->GetAllMembersSorted().empty())
-                continue;
-            const int block = file.GetBlockId(component->GetTypeName(), true);
-            file.SetString(block, "type", component->GetTypeName());
-            metadata->SerializeAllMembers(component, file, block);
-        }
-    }
+    for (const Entity* entity : entities)
+        WriteLevelEntity(file, *entity);
+    WriteLevelSingletons(file);
 
     const bool saved = file.SaveFile();
     file.CloseFile();
     return saved;
+}
+
+void Design::WriteLevelEntity(TextSerializer& file, const Entity& entity) const
+{
+    const EntityDef* parent = GetParentEntityDef(&entity);
+    const std::string id = std::to_string(entity.GetId());
+
+    // A component without a meta type cannot be written; listing it would break the reload.
+    auto components = SortedComponents(entity);
+    std::erase_if(components,
+                  [](const auto& entry)
+                  {
+                      ASSERT_AT(entry.second && entry.second->m_meta, "metadata != nullptr", __FILE__, __LINE__);
+                      return !entry.second || !entry.second->m_meta;
+                  });
+
+    const int block = file.GetBlockId(entity.m_name + "_" + id, true);
+    file.SetString(block, "type", parent ? "Entity(" + parent->m_name + ")" : std::string("Entity"));
+    ASSERT_AT(parent || !entity.m_components.empty(), "!entity->m_components.empty()", __FILE__, __LINE__);
+
+    // An entity whose types differ from its definition's (the definition was edited after the
+    // clone) lists them, so that the reload gives it the same ones.
+    if (!parent || parent->m_componentMask != entity.m_componentMask)
+    {
+        std::vector<std::string> names;
+        for (const auto& [type, component] : components)
+            names.emplace_back(component->GetTypeName());
+        file.SetWordList(block, "Components", names, ',');
+    }
+
+    for (const auto& [type, component] : components)
+    {
+        const Component* parentComponent = parent ? parent->GetComponent(type) : nullptr;
+        ASSERT_AT(parent == nullptr || parentComponent != nullptr,
+                  "parent == nullptr || parentComponent != nullptr", __FILE__, __LINE__);
+        if (parentComponent)
+        {
+            ASSERT_AT(component->GetMeta() == parentComponent->GetMeta(),
+                      "component->GetMeta() == parentComponent->GetMeta()", __FILE__, __LINE__);
+        }
+        if (parentComponent && component->GetMeta() == parentComponent->GetMeta())
+            WriteAgainstDefinition(file, id, *component, *parentComponent, parent->m_name);
+        else
+            WriteComponentBlock(file, std::string(component->GetTypeName()) + "_" + id, *component);
+    }
+}
+
+void Design::WriteAgainstDefinition(TextSerializer& file, const std::string& id, const Component& component,
+                                    const Component& parentComponent, const std::string& entityDefName)
+{
+    // Nothing when it equals the definition's component; else only the members that differ.
+    const meta::ComponentType* metadata = component.m_meta;
+    if (metadata->Compare(&component, &parentComponent))
+        return;
+    const std::string className = component.GetTypeName();
+    const int block = file.GetBlockId(className + "_" + id, true);
+    file.SetString(block, "type", className + "(" + className + "_" + entityDefName + ")");
+    for (const meta::Member* member : metadata->GetAllMembersSorted())
+    {
+        const meta::Type* memberType = member->GetType();
+        if (memberType &&
+            !memberType->Compare(MemberAddress(&component, member), MemberAddress(&parentComponent, member)))
+            member->Serialize(&component, file, block);
+    }
+}
+
+void Design::WriteLevelSingletons(TextSerializer& file) const
+{
+    if (!m_singletonEntity)
+        return;
+    for (const auto& [type, component] : SortedComponents(*m_singletonEntity))
+    {
+        const meta::ComponentType* metadata = component->m_meta;
+        ASSERT_AT(metadata != nullptr && metadata->IsSingleton(), "metadata != nullptr && metadata->IsSingleton()",
+                  __FILE__, __LINE__);
+        if (!metadata || !metadata->IsSingleton() || metadata->GetAllMembersSorted().empty())
+            continue;
+        WriteComponentBlock(file, component->GetTypeName(), *component);
+    }
 }
 
 bool Design::SaveLevel()
@@ -354,7 +393,7 @@ bool Design::SaveLevel(const std::string& name)
 {
     if (!IsPlainFileName(name))
     {
-        Base::ReportProblem("SaveLevel: '" + name + "' is no plain file name; nothing was saved");
+        Base::ReportProblem("SaveLevel: '" + Base::ReportName(name) + "' is no plain file name; nothing was saved");
         return false;
     }
     return WriteLevel(LevelPath(name));
@@ -364,7 +403,7 @@ bool Design::SaveGame(const std::string& name)
 {
     if (!IsPlainFileName(name))
     {
-        Base::ReportProblem("SaveGame: '" + name + "' is no plain file name; nothing was saved");
+        Base::ReportProblem("SaveGame: '" + Base::ReportName(name) + "' is no plain file name; nothing was saved");
         return false;
     }
     // The folder may exist already; a real failure shows when the file is created.

@@ -12,7 +12,7 @@ namespace
 // Every pointer userdata carries the table under this registry key as its user value. That tells
 // it from other libraries' userdata of the same size (an io file handle, say), whose block must
 // never be read as a pointer.
-const char s_pointerMarkerKey = 0;
+const char kPointerMarkerKey = 0;
 
 // The low 32 bits of an integral number, modulo 2^32; 0 when it is not finite.
 std::uint32_t LowBits(lua_Number integral)
@@ -34,13 +34,13 @@ bool HasLuaConversion(const meta::Type* type)
 
 void PushPointerMarker(lua_State* L)
 {
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &s_pointerMarkerKey);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kPointerMarkerKey);
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
     lua_newtable(L);
     lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &s_pointerMarkerKey);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kPointerMarkerKey);
 }
 
 // The object and member that arguments 1 and 2 of "Get" and "Set" name; null when there is none.
@@ -199,7 +199,7 @@ const LUA_POINTER* ToPointer(lua_State* L, int index)
         return nullptr;
     index = lua_absindex(L, index);
     lua_getuservalue(L, index);
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &s_pointerMarkerKey);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kPointerMarkerKey);
     const bool marked = lua_istable(L, -1) && lua_rawequal(L, -1, -2);
     lua_pop(L, 2);
     return marked ? static_cast<const LUA_POINTER*>(lua_touserdata(L, index)) : nullptr;

@@ -72,7 +72,7 @@ CORE_API int GetStructMember(lua_State* L, const meta::StructType* type);
 CORE_API int SetStructMember(lua_State* L, const meta::StructType* type);
 
 /// False for pointers that reach Lua without a metatable (entities: scripts hold them and hand them back).
-template <class T> inline constexpr bool k_pointerHasMethods = !std::is_same_v<std::remove_cv_t<T>, Entity>;
+template <class T> inline constexpr bool kPointerHasMethods = !std::is_same_v<std::remove_cv_t<T>, Entity>;
 
 template <class T> const meta::StructType* StructTypeOf()
 {
@@ -191,7 +191,7 @@ template <class T> void PointerPushToLua(lua_State* L, const void* value)
 {
     T* object;
     std::memcpy(&object, value, sizeof object);
-    PushPointer(L, const_cast<std::remove_cv_t<T>*>(object), StructTypeOf<T>(), k_pointerHasMethods<T>);
+    PushPointer(L, const_cast<std::remove_cv_t<T>*>(object), StructTypeOf<T>(), kPointerHasMethods<T>);
 }
 
 /// The pull callback of "T *"; a value of another type leaves the pointer as it was.

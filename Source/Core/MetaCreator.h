@@ -24,9 +24,9 @@ namespace CreatorDetail
 // CMake defines Core_EXPORTS while the core library itself is compiled. The core builds every
 // shared object and never looks up its own names; any other library looks first.
 #ifdef Core_EXPORTS
-inline constexpr bool k_looksUpFirst = false;
+inline constexpr bool kLooksUpFirst = false;
 #else
-inline constexpr bool k_looksUpFirst = true;
+inline constexpr bool kLooksUpFirst = true;
 #endif
 
 /// True when T already has its meta object: built by an earlier registrar of T, or, outside the
@@ -35,7 +35,7 @@ template <class K, class T> bool IsBuilt(const char* name)
 {
     if (Instance::Get<T>() != nullptr)
         return true;
-    if constexpr (k_looksUpFirst)
+    if constexpr (kLooksUpFirst)
     {
         if (const K* found = Cast<K>(GetName(name)))
         {
@@ -86,14 +86,11 @@ inline void AddComponentMember(const char* name, unsigned offset, StructType* st
 template <class T> class TypeCreator
 {
 public:
-    TypeCreator(const char* name, unsigned size, PushToLuaFunc pushToLua, SetFromLuaFunc setFromLua,
-                DeserializeFunc deserialize, SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-                ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign)
+    TypeCreator(const char* name, unsigned size, const TypeCallbacks& callbacks)
     {
         if (CreatorDetail::IsBuilt<Type, T>(name))
             return;
-        auto* type = new Type(name, size, pushToLua, setFromLua, deserialize, serialize, convertFromString,
-                              convertToString, compare, assign);
+        auto* type = new Type(name, size, callbacks);
         Register(type);
         Instance::Set<T>(type);
     }
@@ -104,18 +101,15 @@ public:
 template <class E> class ArrayTypeCreator
 {
 public:
-    ArrayTypeCreator(const char* name, unsigned size, DeserializeFunc deserialize, SerializeFunc serialize,
-                     ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                     CompareFunc compare, AssignFunc assign, ArraySizeFunc getSize, ArrayResizeFunc setSize,
-                     ArrayElementFunc getElement)
+    ArrayTypeCreator(const char* name, unsigned size, const TypeCallbacks& callbacks,
+                     const ArrayElementCallbacks& elements)
     {
         // Checked at every run, before the build-once test.
         const Type* elementType = Cast<Type>(Instance::Get<E>());
         ASSERT_AT(elementType != nullptr, "elementType != nullptr", "MetaCreator", 138);
         if (CreatorDetail::IsBuilt<ArrayType, std::vector<E>>(name))
             return;
-        auto* type = new ArrayType(name, size, elementType, deserialize, serialize, convertFromString,
-                                   convertToString, compare, assign, getSize, setSize, getElement);
+        auto* type = new ArrayType(name, size, elementType, callbacks, elements);
         Register(type);
         Instance::Set<std::vector<E>>(type);
     }
@@ -130,9 +124,10 @@ public:
     {
         if (CreatorDetail::IsBuilt<EnumType, E>(name))
             return;
-        auto* type = new EnumType(name, sizeof(E), Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>,
-                                  ValueDeserialize<char>, ValueSerialize<char>, ValueConvertFromString<char>,
-                                  ValueConvertToString<char>, ValueCompare<E>, ValueAssign<E>);
+        auto* type = new EnumType(name, sizeof(E),
+                                  {Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>, ValueDeserialize<char>,
+                                   ValueSerialize<char>, ValueConvertFromString<char>, ValueConvertToString<char>,
+                                   ValueCompare<E>, ValueAssign<E>});
         if (members)
             members(type);
         Register(type);
@@ -165,16 +160,13 @@ template <class T> class StructTypeCreator
 {
 public:
     StructTypeCreator(const char* name, lua_CFunction luaGetter, lua_CFunction luaSetter,
-                      DeserializeFunc deserialize, SerializeFunc serialize,
-                      ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                      CompareFunc compare, AssignFunc assign, const char* baseName,
+                      const TypeCallbacks& callbacks, const char* baseName,
                       MemberTableFunc<StructType> members = nullptr)
     {
         if (CreatorDetail::IsBuilt<StructType, T>(name))
             return;
-        auto* type =
-            new StructType(name, sizeof(T), luaGetter, luaSetter, deserialize, serialize, convertFromString,
-                           convertToString, compare, assign, CreatorDetail::FindBase(baseName));
+        auto* type = new StructType(name, sizeof(T), luaGetter, luaSetter, callbacks,
+                                    CreatorDetail::FindBase(baseName));
         CreatorDetail::Publish<T>(type, members);
     }
 };
@@ -184,15 +176,12 @@ template <class T> class ClassTypeCreator
 {
 public:
     ClassTypeCreator(const char* name, lua_CFunction luaGetter, lua_CFunction luaSetter,
-                     DeserializeFunc deserialize, SerializeFunc serialize,
-                     ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                     CompareFunc compare, AssignFunc assign, const char* baseName)
+                     const TypeCallbacks& callbacks, const char* baseName)
     {
         if (CreatorDetail::IsBuilt<ClassType, T>(name))
             return;
-        auto* type =
-            new ClassType(name, sizeof(T), luaGetter, luaSetter, deserialize, serialize, convertFromString,
-                          convertToString, compare, assign, CreatorDetail::FindBase(baseName));
+        auto* type = new ClassType(name, sizeof(T), luaGetter, luaSetter, callbacks,
+                                   CreatorDetail::FindBase(baseName));
         CreatorDetail::Publish<T>(type, nullptr);
     }
 };
@@ -202,16 +191,13 @@ template <class T> class ComponentTypeCreator
 {
 public:
     ComponentTypeCreator(const char* name, lua_CFunction luaGetter, lua_CFunction luaSetter,
-                         DeserializeFunc deserialize, SerializeFunc serialize,
-                         ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                         CompareFunc compare, AssignFunc assign, AllocateFunc allocate, bool singleton,
+                         const TypeCallbacks& callbacks, AllocateFunc allocate, bool singleton,
                          MemberTableFunc<StructType> members = nullptr)
     {
         if (CreatorDetail::IsBuilt<ComponentType, T>(name))
             return;
-        auto* type = new ComponentType(name, sizeof(T), luaGetter, luaSetter, deserialize, serialize,
-                                       convertFromString, convertToString, compare, assign, allocate, nullptr,
-                                       singleton);
+        auto* type =
+            new ComponentType(name, sizeof(T), luaGetter, luaSetter, callbacks, allocate, nullptr, singleton);
         CreatorDetail::Publish<T>(type, members);
     }
 };

@@ -1,9 +1,9 @@
 // The core library's registration at load: every static registrar of the engine's reflected types
-// and the 59 component pools, defined in this one file so that they are constructed in the order
-// of the file and not in the order the linker happens to put files in.
+// and the component pools, defined in this one file so that they are constructed in the order of
+// the file and not in the order the linker happens to put files in.
 
 #include "Core/MetaRegistration.h"
-#include "Core/BTScriptFunctions.h"
+#include "Core/BTScriptFunctionList.h"
 #include "Core/MetaRegistrationList.h"
 
 // Reflection runs in this order:
@@ -12,7 +12,7 @@
 //      behaviour-tree manager);
 //   2. the head: the basic value types, "Component", "Entity" and "EntityDef" and their pointer and
 //      array types, "int" to "vector<EntityDef*>";
-//   3. the pools of the 59 component classes, in id order;
+//   3. the pools of the component classes, in id order;
 //   4. the engine's enums, records and component types, "Status" to "EditorWindows".
 
 namespace

@@ -1,18 +1,21 @@
 #pragma once
-// Registration rows: one row per registrar run, R(kind, token, C++ type, registered name), and the
-// registrars that hand each kind its callback families. A group of rows expands, in order, into
-// one static registrar object per row; the core library's registration unit expands the head of
-// the engine's list, the component pools and then the catalogue's groups, so the order is fixed by
-// that one file. Another library expands rows of its own the same way.
+// Registration rows: one row per registered type, R(kind, token, C++ type, registered name), and
+// the registrars that hand each kind its callback families. A group of rows expands, in order,
+// into the registrar runs of each row (PT_ROW_RUNS): a VALUE row registers the type and then its
+// pointer type "name *", a CLASS, STRUCT or COMPONENT row the pointer type and then the type. The
+// core library's registration unit expands the head of the engine's list, the component pools and
+// then the catalogue's groups, so the order is fixed by that one file. Another library expands
+// rows of its own the same way.
 //
 // Kinds (the token names the field or enumerator table: PT_FIELDS_<token>, PT_VALUES_<token>):
-//   VALUE     a basic value type                  R(VALUE, int, int, "int")
-//   POINTER   "T *"; the C++ type is T*           R(POINTER, Entity, Entity*, "Entity *")
-//   ARRAY     "vector<T>"; the C++ type is T      R(ARRAY, int, int, "vector<int>")
-//   CLASS     a class without members             R(CLASS, Entity, Entity, "Entity")
-//   ENUM      an enum and its PT_VALUES_<token>   R(ENUM, Status, BT::Status, "Status")
-//   STRUCT    a struct and its PT_FIELDS_<token>  R(STRUCT, CameraBehavior, CameraBehavior, "CameraBehavior")
-//   COMPONENT a component and its PT_FIELDS_<token>  R(COMPONENT, Transform, Transform, "Transform")
+//   VALUE     a basic value type, then "T *"       R(VALUE, int, int, "int")
+//   CLASS     "T *", then a class without members  R(CLASS, Entity, Entity, "Entity")
+//   STRUCT    "T *", then a struct and its fields  R(STRUCT, WindowResize, WindowResize, "WindowResize")
+//   COMPONENT "T *", then a component and fields   R(COMPONENT, Transform, Transform, "Transform")
+//   ENUM      an enum and its PT_VALUES_<token>    R(ENUM, Status, BT::Status, "Status")
+//   ARRAY     "vector<T>"; the C++ type is T       R(ARRAY, int, int, "vector<int>")
+//   POINTER   "T *" alone, whose T registers elsewhere; the C++ type is T*
+//                                                  R(POINTER, Entity, Entity*, "Entity *")
 
 #include "Core/Component.h"
 #include "Core/Entity.h"
@@ -30,7 +33,7 @@ namespace meta
 {
 /// The twelve basic value types; a pointer to one of them reaches Lua as a light userdata.
 template <class T>
-inline constexpr bool k_isBasicValue =
+inline constexpr bool kIsBasicValue =
     std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, char> ||
     std::is_same_v<T, float> || std::is_same_v<T, unsigned> || std::is_same_v<T, short> ||
     std::is_same_v<T, unsigned short> || std::is_same_v<T, std::string> || std::is_same_v<T, glm::vec2> ||
@@ -45,67 +48,92 @@ template <class T> constexpr const char* BaseTypeName()
         return nullptr;
 }
 
+// The callback families each kind hands its types.
+
+template <class T> constexpr TypeCallbacks ValueFamily()
+{
+    return {Lua::ValuePushToLua<T>,   Lua::ValueSetFromLua<T>,   ValueDeserialize<T>, ValueSerialize<T>,
+            ValueConvertFromString<T>, ValueConvertToString<T>, ValueCompare<T>,     ValueAssign<T>};
+}
+
+/// The text of "T *": an entity pointer is written as the entity's id, a definition pointer as the
+/// definition's name (Core/EntitySerialization.h); every other pointer has no text form.
+template <class T> constexpr TypeCallbacks PointerTextFamily()
+{
+    if constexpr (std::is_same_v<T, Entity>)
+        return {.deserialize = EntityPointerDeserialize,
+                .serialize = EntityPointerSerialize,
+                .convertFromString = EntityPointerConvertFromString,
+                .convertToString = EntityPointerConvertToString};
+    else if constexpr (std::is_same_v<T, EntityDef>)
+        return {.deserialize = EntityDefPointerDeserialize,
+                .serialize = EntityDefPointerSerialize,
+                .convertFromString = EntityDefPointerConvertFromString,
+                .convertToString = EntityDefPointerConvertToString};
+    else
+        return {.deserialize = PointerDeserialize,
+                .serialize = PointerSerialize,
+                .convertFromString = PointerConvertFromString,
+                .convertToString = PointerConvertToString};
+}
+
+/// "T *": its text family; a pointer to a basic value goes to Lua as a light userdata, a pointer
+/// to a struct as a pointer userdata. Every pointer compares and copies as the whole address.
+template <class P> constexpr TypeCallbacks PointerFamily()
+{
+    static_assert(std::is_pointer_v<P>, "a pointer type");
+    using T = std::remove_pointer_t<P>;
+    TypeCallbacks callbacks = PointerTextFamily<T>();
+    if constexpr (kIsBasicValue<T>)
+    {
+        callbacks.pushToLua = Lua::BasicPointerPushToLua;
+        callbacks.setFromLua = Lua::BasicPointerSetFromLua;
+    }
+    else
+    {
+        callbacks.pushToLua = Lua::PointerPushToLua<T>;
+        callbacks.setFromLua = Lua::PointerSetFromLua<T>;
+    }
+    callbacks.compare = ValueCompare<P>;
+    callbacks.assign = ValueAssign<P>;
+    return callbacks;
+}
+
+/// "vector<E>": text, compare and copy element by element; arrays do not travel to Lua.
+template <class E> constexpr TypeCallbacks ArrayFamily()
+{
+    return {.deserialize = ArrayDeserialize<E>,
+            .serialize = ArraySerialize<E>,
+            .convertFromString = ArrayConvertFromString<E>,
+            .convertToString = ArrayConvertToString<E>,
+            .compare = ArrayCompare<E>,
+            .assign = ArrayAssign<E>};
+}
+
+/// Structs, classes and components: member by member; they reach Lua through their getter and setter.
+template <class T> constexpr TypeCallbacks StructFamily()
+{
+    return {.deserialize = StructDeserialize<T>,
+            .serialize = StructSerialize<T>,
+            .convertFromString = StructConvertFromString<T>,
+            .convertToString = StructConvertToString<T>,
+            .compare = StructCompare<T>,
+            .assign = StructAssign<T>};
+}
+
+// The registrars of the rows, one per kind.
+
 /// A basic value type with the value families.
 template <class T> class ValueTypeRegistrar : TypeCreator<T>
 {
 public:
-    explicit ValueTypeRegistrar(const char* name)
-        : TypeCreator<T>(name, sizeof(T), Lua::ValuePushToLua<T>, Lua::ValueSetFromLua<T>,
-                         ValueDeserialize<T>, ValueSerialize<T>, ValueConvertFromString<T>,
-                         ValueConvertToString<T>, ValueCompare<T>, ValueAssign<T>)
-    {
-    }
+    explicit ValueTypeRegistrar(const char* name) : TypeCreator<T>(name, sizeof(T), ValueFamily<T>()) {}
 };
 
-/// "T *". Pointers to basic values go to Lua as light userdata, pointers to structs as pointer
-/// userdata; entity and definition pointers have a text form, every other pointer has none. All
-/// compare and copy the whole pointer.
 template <class P> class PointerTypeRegistrar : TypeCreator<P>
 {
-    static_assert(std::is_pointer_v<P>, "a pointer row names a pointer type");
-    using T = std::remove_pointer_t<P>;
-
-    static constexpr PushToLuaFunc PushFunc()
-    {
-        if constexpr (k_isBasicValue<T>)
-            return Lua::BasicPointerPushToLua;
-        else
-            return Lua::PointerPushToLua<T>;
-    }
-    static constexpr SetFromLuaFunc PullFunc()
-    {
-        if constexpr (k_isBasicValue<T>)
-            return Lua::BasicPointerSetFromLua;
-        else
-            return Lua::PointerSetFromLua<T>;
-    }
-
 public:
-    explicit PointerTypeRegistrar(const char* name)
-        : TypeCreator<P>(name, sizeof(P), PushFunc(), PullFunc(), Text().deserialize, Text().serialize,
-                         Text().convertFromString, Text().convertToString, ValueCompare<P>, ValueAssign<P>)
-    {
-    }
-
-private:
-    struct TextFamily
-    {
-        DeserializeFunc deserialize;
-        SerializeFunc serialize;
-        ConvertFromStringFunc convertFromString;
-        ConvertToStringFunc convertToString;
-    };
-    static constexpr TextFamily Text()
-    {
-        if constexpr (std::is_same_v<T, Entity>)
-            return {EntityPointerDeserialize, EntityPointerSerialize, EntityPointerConvertFromString,
-                    EntityPointerConvertToString};
-        else if constexpr (std::is_same_v<T, EntityDef>)
-            return {EntityDefPointerDeserialize, EntityDefPointerSerialize, EntityDefPointerConvertFromString,
-                    EntityDefPointerConvertToString};
-        else
-            return {PointerDeserialize, PointerSerialize, PointerConvertFromString, PointerConvertToString};
-    }
+    explicit PointerTypeRegistrar(const char* name) : TypeCreator<P>(name, sizeof(P), PointerFamily<P>()) {}
 };
 
 /// "vector<E>" with the array family of E.
@@ -113,9 +141,8 @@ template <class E> class ArrayTypeRegistrar : ArrayTypeCreator<E>
 {
 public:
     explicit ArrayTypeRegistrar(const char* name)
-        : ArrayTypeCreator<E>(name, sizeof(std::vector<E>), ArrayDeserialize<E>, ArraySerialize<E>,
-                              ArrayConvertFromString<E>, ArrayConvertToString<E>, ArrayCompare<E>,
-                              ArrayAssign<E>, ArrayGetSize<E>, ArraySetSize<E>, ArrayGetElement<E>)
+        : ArrayTypeCreator<E>(name, sizeof(std::vector<E>), ArrayFamily<E>(),
+                              {ArrayGetSize<E>, ArraySetSize<E>, ArrayGetElement<E>})
     {
     }
 };
@@ -125,9 +152,8 @@ template <class T> class ClassTypeRegistrar : ClassTypeCreator<T>
 {
 public:
     explicit ClassTypeRegistrar(const char* name)
-        : ClassTypeCreator<T>(name, Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>, StructDeserialize<T>,
-                              StructSerialize<T>, StructConvertFromString<T>, StructConvertToString<T>,
-                              StructCompare<T>, StructAssign<T>, BaseTypeName<T>())
+        : ClassTypeCreator<T>(name, Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>, StructFamily<T>(),
+                              BaseTypeName<T>())
     {
     }
 };
@@ -137,9 +163,8 @@ template <class T> class StructTypeRegistrar : StructTypeCreator<T>
 {
 public:
     StructTypeRegistrar(const char* name, MemberTableFunc<StructType> members)
-        : StructTypeCreator<T>(name, Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>, StructDeserialize<T>,
-                               StructSerialize<T>, StructConvertFromString<T>, StructConvertToString<T>,
-                               StructCompare<T>, StructAssign<T>, BaseTypeName<T>(), members)
+        : StructTypeCreator<T>(name, Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>, StructFamily<T>(),
+                               BaseTypeName<T>(), members)
     {
     }
 };
@@ -152,10 +177,8 @@ template <class T> class ComponentTypeRegistrar : ComponentTypeCreator<T>
 
 public:
     ComponentTypeRegistrar(const char* name, MemberTableFunc<StructType> members)
-        : ComponentTypeCreator<T>(name, Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>,
-                                  StructDeserialize<T>, StructSerialize<T>, StructConvertFromString<T>,
-                                  StructConvertToString<T>, StructCompare<T>, StructAssign<T>, Allocate,
-                                  IsSingletonComponent(T::GetComponentType()), members)
+        : ComponentTypeCreator<T>(name, Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>, StructFamily<T>(),
+                                  Allocate, IsSingletonComponent(T::GetComponentType()), members)
     {
     }
 };
@@ -170,7 +193,7 @@ public:
 };
 } // namespace meta
 
-// Row expansion. Every row becomes one static registrar object with a name of its own.
+// Row expansion. Every registrar run becomes one static registrar object with a name of its own.
 #define PT_REGISTRATION_CONCAT2(a, b) a##b
 #define PT_REGISTRATION_CONCAT(a, b) PT_REGISTRATION_CONCAT2(a, b)
 #define PT_REGISTRAR_OBJECT PT_REGISTRATION_CONCAT(s_registrar, __COUNTER__)
@@ -210,38 +233,27 @@ public:
             PT_REGISTER_ENUMERATORS(PT_VALUES_##token)                                                       \
         });
 
-#define PT_REGISTRATION_ROW(kind, token, type, name) PT_REGISTRAR_##kind(token, type, name)
+#define PT_REGISTRAR_RUN(kind, token, type, name) PT_REGISTRAR_##kind(token, type, name)
+#define PT_REGISTRATION_ROW(kind, token, type, name) PT_ROW_RUNS(PT_REGISTRAR_RUN, kind, token, type, name)
 /// Expands a group of rows, PT_REGISTRATION_<GROUP>(R), into its registrars in row order.
 #define PT_REGISTER_GROUP(GROUP) GROUP(PT_REGISTRATION_ROW)
 
-// The head of the core library's list: the basic value types, each followed by its pointer type,
-// the arrays of the basic types, then "Component", "Entity" and "EntityDef", each preceded by its
-// pointer type, and the arrays of entity and definition pointers.
+// The head of the core library's list: the basic value types (each followed by its pointer type),
+// the arrays of the basic types, then "Component", "Entity" and "EntityDef" (each preceded by its
+// pointer type), and the arrays of entity and definition pointers.
 #define PT_REGISTRATION_HEAD(R)                                                                              \
     R(VALUE, int, int, "int")                                                                                \
-    R(POINTER, int, int*, "int *")                                                                           \
     R(VALUE, bool, bool, "bool")                                                                             \
-    R(POINTER, bool, bool*, "bool *")                                                                        \
     R(VALUE, char, char, "char")                                                                             \
-    R(POINTER, char, char*, "char *")                                                                        \
     R(VALUE, float, float, "float")                                                                          \
-    R(POINTER, float, float*, "float *")                                                                     \
     R(VALUE, unsigned, unsigned, "unsigned")                                                                 \
-    R(POINTER, unsigned, unsigned*, "unsigned *")                                                            \
     R(VALUE, short, short, "short")                                                                          \
-    R(POINTER, short, short*, "short *")                                                                     \
     R(VALUE, unsigned_short, unsigned short, "unsigned short")                                               \
-    R(POINTER, unsigned_short, unsigned short*, "unsigned short *")                                          \
     R(VALUE, string, std::string, "string")                                                                  \
-    R(POINTER, string, std::string*, "string *")                                                             \
     R(VALUE, glm_vec2, glm::vec2, "glm::vec2")                                                               \
-    R(POINTER, glm_vec2, glm::vec2*, "glm::vec2 *")                                                          \
     R(VALUE, glm_vec3, glm::vec3, "glm::vec3")                                                               \
-    R(POINTER, glm_vec3, glm::vec3*, "glm::vec3 *")                                                          \
     R(VALUE, glm_vec4, glm::vec4, "glm::vec4")                                                               \
-    R(POINTER, glm_vec4, glm::vec4*, "glm::vec4 *")                                                          \
     R(VALUE, glm_quat, glm::quat, "glm::quat")                                                               \
-    R(POINTER, glm_quat, glm::quat*, "glm::quat *")                                                          \
     R(ARRAY, int, int, "vector<int>")                                                                        \
     R(ARRAY, bool, bool, "vector<bool>")                                                                     \
     R(ARRAY, char, char, "vector<char>")                                                                     \
@@ -254,11 +266,8 @@ public:
     R(ARRAY, glm_vec3, glm::vec3, "vector<glm::vec3>")                                                       \
     R(ARRAY, glm_vec4, glm::vec4, "vector<glm::vec4>")                                                       \
     R(ARRAY, glm_quat, glm::quat, "vector<glm::quat>")                                                       \
-    R(POINTER, Component, Component*, "Component *")                                                         \
     R(CLASS, Component, Component, "Component")                                                              \
-    R(POINTER, Entity, Entity*, "Entity *")                                                                  \
     R(CLASS, Entity, Entity, "Entity")                                                                       \
-    R(POINTER, EntityDef, EntityDef*, "EntityDef *")                                                         \
     R(CLASS, EntityDef, EntityDef, "EntityDef")                                                              \
     R(ARRAY, Entity, Entity*, "vector<Entity*>")                                                             \
     R(ARRAY, EntityDef, EntityDef*, "vector<EntityDef*>")

@@ -31,7 +31,7 @@
 namespace MetaSerializationDetail
 {
 template <class T>
-inline constexpr bool IsGlm = std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
+inline constexpr bool kIsGlm = std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                               std::is_same_v<T, glm::vec4> || std::is_same_v<T, glm::quat>;
 
 /// The low 32 bits of the decimal at the start of text, 0 when there is none. Parsed at 64 bits,
@@ -192,7 +192,7 @@ void ValueDeserialize(void* obj, TextSerializer& serializer, int block, const st
         *static_cast<std::string*>(obj) = serializer.GetString(block, key, *static_cast<std::string*>(obj));
     else
     {
-        static_assert(MetaSerializationDetail::IsGlm<T>, "no value callbacks for this type");
+        static_assert(MetaSerializationDetail::kIsGlm<T>, "no value callbacks for this type");
         T& value = *static_cast<T*>(obj);
         value = ReadVector(serializer, block, key, value);
     }
@@ -224,7 +224,7 @@ void ValueSerialize(const void* obj, TextSerializer& serializer, int block, cons
             serializer.SetString(block, key, value);
         else
         {
-            static_assert(MetaSerializationDetail::IsGlm<T>, "no value callbacks for this type");
+            static_assert(MetaSerializationDetail::kIsGlm<T>, "no value callbacks for this type");
             serializer.SetString(block, key, VectorToText(value));
         }
     }
@@ -251,7 +251,7 @@ template <class T> void ValueConvertFromString(void* obj, const std::string& tex
         *static_cast<std::string*>(obj) = text;
     else
     {
-        static_assert(IsGlm<T>, "no value callbacks for this type");
+        static_assert(kIsGlm<T>, "no value callbacks for this type");
         // The whole value is replaced; an empty text is no value at all.
         if (text.empty())
             return;
@@ -278,7 +278,7 @@ template <class T> bool ValueCompare(const void* first, const void* second)
     const T& b = *static_cast<const T*>(second);
     if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::string>)
         return a == b;
-    else if constexpr (MetaSerializationDetail::IsGlm<T>)
+    else if constexpr (MetaSerializationDetail::kIsGlm<T>)
     {
         for (typename T::length_type i = 0; i < T::length(); ++i)
             if (!(a[i] == b[i]))
@@ -295,7 +295,7 @@ template <class T> bool ValueCompare(const void* first, const void* second)
 /// Copies the source's value onto the destination (source first).
 template <class T> void ValueAssign(const void* source, void* destination)
 {
-    if constexpr (std::is_same_v<T, std::string> || MetaSerializationDetail::IsGlm<T>)
+    if constexpr (std::is_same_v<T, std::string> || MetaSerializationDetail::kIsGlm<T>)
         *static_cast<T*>(destination) = *static_cast<const T*>(source);
     else
     {
@@ -344,28 +344,11 @@ template <class T> void ArrayConvertFromString(void* obj, const std::string& tex
     TextSerializer::SplitString(text, words, ',');
     std::vector<T>& vec = *static_cast<std::vector<T>*>(obj);
 
-    // A vector that holds elements is converted in place, and only when the counts agree.
-    if (!vec.empty())
-    {
-        if (words.size() != vec.size())
-        {
-            ASSERT_AT(false, "!\"Invalid initial size for serialized array type\"", "MetaSerialization",
-                      __LINE__);
-            return;
-        }
-        for (size_t i = 0; i < vec.size(); ++i)
-            WriteElement(vec, i, [&](void* element) { elementType->ConvertFromString(element, words[i]); });
-        return;
-    }
-
-    // An empty vector grows by one element per word.
-    vec.reserve(words.size());
-    for (const std::string& word : words)
-    {
-        T element{};
-        elementType->ConvertFromString(&element, word);
-        vec.push_back(std::move(element));
-    }
+    // The vector takes the text's length. Elements it holds already are converted in place, so a
+    // struct element keeps the members its word does not name; new ones start default-constructed.
+    vec.resize(words.size());
+    for (size_t i = 0; i < vec.size(); ++i)
+        WriteElement(vec, i, [&](void* element) { elementType->ConvertFromString(element, words[i]); });
 }
 
 template <class T> std::string ArrayConvertToString(const void* obj)
@@ -384,10 +367,15 @@ template <class T> std::string ArrayConvertToString(const void* obj)
     return JoinWords(words);
 }
 
+/// A key given with the empty text empties the vector; a missing key keeps it as it is.
 template <class T>
 void ArrayDeserialize(void* obj, TextSerializer& serializer, int block, const std::string& key)
 {
-    ArrayConvertFromString<T>(obj, serializer.GetString(block, key, ""));
+    const std::string text = serializer.GetString(block, key, "");
+    if (text.empty() && serializer.HasKey(block, key))
+        static_cast<std::vector<T>*>(obj)->clear();
+    else
+        ArrayConvertFromString<T>(obj, text);
 }
 
 template <class T>

@@ -64,11 +64,25 @@
 //
 //     #define PT_REGISTRATION_SETTINGS(R)
 //         R(ENUM, Status, BT::Status, "Status")
-//         R(POINTER, GameSettings, GameSettings*, "GameSettings *")
 //         R(COMPONENT, GameSettings, GameSettings, "GameSettings")
 //         R(STRUCT, CameraBehavior, CameraBehavior, "CameraBehavior")
 //         R(ARRAY, BGM_Event, BGM_Event, "vector<BGM_Event>")
 //
 // with rows R(kind, token, C++ type, registered name): the token names the tables, the C++ type
 // is the described type (the element type for ARRAY), and the registration unit expands the
-// groups in order.
+// groups in order, each row into its registrar runs (below).
+
+// The registrar runs of one row, in order, each given to RUN(kind, token, C++ type, name): a VALUE
+// row registers its type and then "name *", a CLASS, STRUCT or COMPONENT row "name *" first.
+#define PT_ROW_RUNS_VALUE(RUN, token, type, name)                                                            \
+    RUN(VALUE, token, type, name) RUN(POINTER, token, type*, name " *")
+#define PT_ROW_RUNS_CLASS(RUN, token, type, name)                                                            \
+    RUN(POINTER, token, type*, name " *") RUN(CLASS, token, type, name)
+#define PT_ROW_RUNS_STRUCT(RUN, token, type, name)                                                           \
+    RUN(POINTER, token, type*, name " *") RUN(STRUCT, token, type, name)
+#define PT_ROW_RUNS_COMPONENT(RUN, token, type, name)                                                        \
+    RUN(POINTER, token, type*, name " *") RUN(COMPONENT, token, type, name)
+#define PT_ROW_RUNS_ENUM(RUN, token, type, name) RUN(ENUM, token, type, name)
+#define PT_ROW_RUNS_ARRAY(RUN, token, type, name) RUN(ARRAY, token, type, name)
+#define PT_ROW_RUNS_POINTER(RUN, token, type, name) RUN(POINTER, token, type, name)
+#define PT_ROW_RUNS(RUN, kind, token, type, name) PT_ROW_RUNS_##kind(RUN, token, type, name)

@@ -25,12 +25,8 @@ template <class Map, class T> void StoreOwned(Map& map, std::vector<T>& replaced
 
 Base::Base(const char* name) : m_name(name), m_dataType(e_dtBase) {}
 
-Type::Type(const char* name, unsigned size, PushToLuaFunc pushToLua, SetFromLuaFunc setFromLua,
-           DeserializeFunc deserialize, SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-           ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign)
-    : Base(name), m_size(size), m_pushToLua(pushToLua), m_setFromLua(setFromLua), m_deserialize(deserialize),
-      m_serialize(serialize), m_convertFromString(convertFromString), m_convertToString(convertToString),
-      m_compare(compare), m_assign(assign)
+Type::Type(const char* name, unsigned size, const TypeCallbacks& callbacks)
+    : Base(name), m_size(size), m_callbacks(callbacks)
 {
     m_dataType |= GetDataType();
 }
@@ -39,56 +35,56 @@ Type::Type(const char* name, unsigned size, PushToLuaFunc pushToLua, SetFromLuaF
 // function types); calling one of those is a caller's fault, reported instead of crashing.
 void Type::PushToLua(lua_State* state, const void* value) const
 {
-    BASE_ASSERT(m_pushToLua != nullptr);
-    if (m_pushToLua)
-        m_pushToLua(state, value);
+    BASE_ASSERT(m_callbacks.pushToLua != nullptr);
+    if (m_callbacks.pushToLua)
+        m_callbacks.pushToLua(state, value);
 }
 
 void Type::SetFromLua(lua_State* state, void* value, int index) const
 {
-    BASE_ASSERT(m_setFromLua != nullptr);
-    if (m_setFromLua)
-        m_setFromLua(state, value, index);
+    BASE_ASSERT(m_callbacks.setFromLua != nullptr);
+    if (m_callbacks.setFromLua)
+        m_callbacks.setFromLua(state, value, index);
 }
 
 void Type::Deserialize(void* value, TextSerializer& serializer, int block, const std::string& key) const
 {
-    BASE_ASSERT(m_deserialize != nullptr);
-    if (m_deserialize)
-        m_deserialize(value, serializer, block, key);
+    BASE_ASSERT(m_callbacks.deserialize != nullptr);
+    if (m_callbacks.deserialize)
+        m_callbacks.deserialize(value, serializer, block, key);
 }
 
 void Type::Serialize(const void* value, TextSerializer& serializer, int block, const std::string& key) const
 {
-    BASE_ASSERT(m_serialize != nullptr);
-    if (m_serialize)
-        m_serialize(value, serializer, block, key);
+    BASE_ASSERT(m_callbacks.serialize != nullptr);
+    if (m_callbacks.serialize)
+        m_callbacks.serialize(value, serializer, block, key);
 }
 
 void Type::ConvertFromString(void* value, const std::string& text) const
 {
-    BASE_ASSERT(m_convertFromString != nullptr);
-    if (m_convertFromString)
-        m_convertFromString(value, text);
+    BASE_ASSERT(m_callbacks.convertFromString != nullptr);
+    if (m_callbacks.convertFromString)
+        m_callbacks.convertFromString(value, text);
 }
 
 std::string Type::ConvertToString(const void* value) const
 {
-    BASE_ASSERT(m_convertToString != nullptr);
-    return m_convertToString ? m_convertToString(value) : std::string();
+    BASE_ASSERT(m_callbacks.convertToString != nullptr);
+    return m_callbacks.convertToString ? m_callbacks.convertToString(value) : std::string();
 }
 
 bool Type::Compare(const void* left, const void* right) const
 {
-    BASE_ASSERT(m_compare != nullptr);
-    return m_compare ? m_compare(left, right) : false;
+    BASE_ASSERT(m_callbacks.compare != nullptr);
+    return m_callbacks.compare ? m_callbacks.compare(left, right) : false;
 }
 
 void Type::Assign(const void* source, void* destination) const
 {
-    BASE_ASSERT(m_assign != nullptr);
-    if (m_assign)
-        m_assign(source, destination);
+    BASE_ASSERT(m_callbacks.assign != nullptr);
+    if (m_callbacks.assign)
+        m_callbacks.assign(source, destination);
 }
 
 void PushFunctionToLua(lua_State* state, const void* value)
@@ -99,47 +95,50 @@ void PushFunctionToLua(lua_State* state, const void* value)
 }
 
 FunctionType::FunctionType(const char* name, unsigned size)
-    : Type(name, size, PushFunctionToLua, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+    : Type(name, size, TypeCallbacks{.pushToLua = PushFunctionToLua})
 {
     m_dataType |= GetDataType();
 }
 
-ArrayType::ArrayType(const char* name, unsigned size, const Type* elementType, DeserializeFunc deserialize,
-                     SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-                     ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign,
-                     ArraySizeFunc getSize, ArrayResizeFunc setSize, ArrayElementFunc getElement)
-    : Type(name, size, nullptr, nullptr, deserialize, serialize, convertFromString, convertToString, compare,
-           assign),
-      m_elementType(elementType), m_getSize(getSize), m_setSize(setSize), m_getElement(getElement)
+namespace
+{
+/// The set without its Lua callbacks, for the kinds that do not travel to Lua by value.
+TypeCallbacks WithoutLua(TypeCallbacks callbacks)
+{
+    callbacks.pushToLua = nullptr;
+    callbacks.setFromLua = nullptr;
+    return callbacks;
+}
+} // namespace
+
+ArrayType::ArrayType(const char* name, unsigned size, const Type* elementType, const TypeCallbacks& callbacks,
+                     const ArrayElementCallbacks& elements)
+    : Type(name, size, WithoutLua(callbacks)), m_elementType(elementType), m_elements(elements)
 {
     m_dataType |= GetDataType();
 }
 
 unsigned ArrayType::GetArraySize(const void* vector) const
 {
-    BASE_ASSERT(m_getSize != nullptr);
-    return m_getSize ? m_getSize(vector) : 0;
+    BASE_ASSERT(m_elements.getSize != nullptr);
+    return m_elements.getSize ? m_elements.getSize(vector) : 0;
 }
 
 void ArrayType::SetArraySize(void* vector, unsigned count) const
 {
-    BASE_ASSERT(m_setSize != nullptr);
-    if (m_setSize)
-        m_setSize(vector, count);
+    BASE_ASSERT(m_elements.setSize != nullptr);
+    if (m_elements.setSize)
+        m_elements.setSize(vector, count);
 }
 
 void* ArrayType::GetArrayElement(void* vector, unsigned index) const
 {
-    BASE_ASSERT(m_getElement != nullptr);
-    return m_getElement ? m_getElement(vector, index) : nullptr;
+    BASE_ASSERT(m_elements.getElement != nullptr);
+    return m_elements.getElement ? m_elements.getElement(vector, index) : nullptr;
 }
 
-EnumType::EnumType(const char* name, unsigned size, PushToLuaFunc pushToLua, SetFromLuaFunc setFromLua,
-                   DeserializeFunc deserialize, SerializeFunc serialize,
-                   ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                   CompareFunc compare, AssignFunc assign)
-    : Type(name, size, pushToLua, setFromLua, deserialize, serialize, convertFromString, convertToString,
-           compare, assign)
+EnumType::EnumType(const char* name, unsigned size, const TypeCallbacks& callbacks)
+    : Type(name, size, callbacks)
 {
     m_dataType |= GetDataType();
 }
@@ -183,11 +182,8 @@ void Function::Call(Arguments& arguments) const
 }
 
 StructType::StructType(const char* name, unsigned size, lua_CFunction luaGetter, lua_CFunction luaSetter,
-                       DeserializeFunc deserialize, SerializeFunc serialize,
-                       ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                       CompareFunc compare, AssignFunc assign, const StructType* base)
-    : Type(name, size, nullptr, nullptr, deserialize, serialize, convertFromString, convertToString, compare,
-           assign),
+                       const TypeCallbacks& callbacks, const StructType* base)
+    : Type(name, size, WithoutLua(callbacks)),
       m_classMetatableName(Lua::LuaStateManager::GetClassMetatableName(name)),
       m_pointerMetatableName(Lua::LuaStateManager::GetPointerMetatableName(name)), m_luaGetter(luaGetter),
       m_luaSetter(luaSetter), m_base(base)
@@ -253,11 +249,8 @@ void StructType::SerializeAllMembers(const void* object, TextSerializer& seriali
 }
 
 ClassType::ClassType(const char* name, unsigned size, lua_CFunction luaGetter, lua_CFunction luaSetter,
-                     DeserializeFunc deserialize, SerializeFunc serialize,
-                     ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                     CompareFunc compare, AssignFunc assign, const StructType* base)
-    : StructType(name, size, luaGetter, luaSetter, deserialize, serialize, convertFromString, convertToString,
-                 compare, assign, base)
+                     const TypeCallbacks& callbacks, const StructType* base)
+    : StructType(name, size, luaGetter, luaSetter, callbacks, base)
 {
     m_dataType |= GetDataType();
 }
@@ -297,12 +290,9 @@ void ClassType::Call(void* object, const std::string& name, Arguments& arguments
 }
 
 ComponentType::ComponentType(const char* name, unsigned size, lua_CFunction luaGetter,
-                             lua_CFunction luaSetter, DeserializeFunc deserialize, SerializeFunc serialize,
-                             ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                             CompareFunc compare, AssignFunc assign, AllocateFunc allocate,
+                             lua_CFunction luaSetter, const TypeCallbacks& callbacks, AllocateFunc allocate,
                              const StructType* base, bool singleton)
-    : ClassType(name, size, luaGetter, luaSetter, deserialize, serialize, convertFromString, convertToString,
-                compare, assign, base),
+    : ClassType(name, size, luaGetter, luaSetter, callbacks, base),
       m_singleton(singleton), m_allocate(allocate)
 {
     m_dataType |= GetDataType();

@@ -57,6 +57,28 @@ using ArraySizeFunc = unsigned (*)(const void* vector);
 using ArrayResizeFunc = void (*)(void* vector, unsigned count);
 using ArrayElementFunc = void* (*)(void* vector, unsigned index);
 
+/// The eight callbacks that handle one value of a type, in the order a type holds them. A kind
+/// leaves null the ones it has no use for: arrays and structs do not travel to Lua by value.
+struct TypeCallbacks
+{
+    PushToLuaFunc pushToLua = nullptr;
+    SetFromLuaFunc setFromLua = nullptr;
+    DeserializeFunc deserialize = nullptr;
+    SerializeFunc serialize = nullptr;
+    ConvertFromStringFunc convertFromString = nullptr;
+    ConvertToStringFunc convertToString = nullptr;
+    CompareFunc compare = nullptr;
+    AssignFunc assign = nullptr;
+};
+
+/// The element access of an array type, in the order it holds them.
+struct ArrayElementCallbacks
+{
+    ArraySizeFunc getSize = nullptr;
+    ArrayResizeFunc setSize = nullptr;
+    ArrayElementFunc getElement = nullptr;
+};
+
 /// Calls a native function with its arguments taken from (and its result left in) the pack.
 using InvokeFunc = void (*)(Arguments& arguments);
 /// Takes a new default-constructed component from its pool.
@@ -100,9 +122,7 @@ template <class X> const X* Cast(const Base* object)
 class CORE_API Type : public Base
 {
 public:
-    Type(const char* name, unsigned size, PushToLuaFunc pushToLua, SetFromLuaFunc setFromLua,
-         DeserializeFunc deserialize, SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-         ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign);
+    Type(const char* name, unsigned size, const TypeCallbacks& callbacks);
 
     static DATA_TYPE GetDataType() { return e_dtType; }
 
@@ -120,14 +140,7 @@ public:
 
 protected:
     unsigned m_size;
-    PushToLuaFunc m_pushToLua;
-    SetFromLuaFunc m_setFromLua;
-    DeserializeFunc m_deserialize;
-    SerializeFunc m_serialize;
-    ConvertFromStringFunc m_convertFromString;
-    ConvertToStringFunc m_convertToString;
-    CompareFunc m_compare;
-    AssignFunc m_assign;
+    TypeCallbacks m_callbacks;
 };
 
 /// Pushes the function pointer stored at value as a light C function.
@@ -149,10 +162,9 @@ public:
 class CORE_API ArrayType : public Type
 {
 public:
-    ArrayType(const char* name, unsigned size, const Type* elementType, DeserializeFunc deserialize,
-              SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-              ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign,
-              ArraySizeFunc getSize, ArrayResizeFunc setSize, ArrayElementFunc getElement);
+    /// The Lua callbacks of the set are not kept.
+    ArrayType(const char* name, unsigned size, const Type* elementType, const TypeCallbacks& callbacks,
+              const ArrayElementCallbacks& elements);
 
     static DATA_TYPE GetDataType() { return e_dtArrayType; }
 
@@ -164,9 +176,7 @@ public:
 
 protected:
     const Type* m_elementType;
-    ArraySizeFunc m_getSize;
-    ArrayResizeFunc m_setSize;
-    ArrayElementFunc m_getElement;
+    ArrayElementCallbacks m_elements;
 };
 
 // An enum and its enumerators, which it owns.
@@ -174,9 +184,7 @@ protected:
 class CORE_API EnumType : public Type
 {
 public:
-    EnumType(const char* name, unsigned size, PushToLuaFunc pushToLua, SetFromLuaFunc setFromLua,
-             DeserializeFunc deserialize, SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-             ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign);
+    EnumType(const char* name, unsigned size, const TypeCallbacks& callbacks);
     ~EnumType();
 
     static DATA_TYPE GetDataType() { return e_dtEnumType; }
@@ -236,10 +244,9 @@ protected:
 class CORE_API StructType : public Type
 {
 public:
+    /// A struct reaches Lua through its getter and setter; the Lua callbacks of the set are not kept.
     StructType(const char* name, unsigned size, lua_CFunction luaGetter, lua_CFunction luaSetter,
-               DeserializeFunc deserialize, SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-               ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign,
-               const StructType* base);
+               const TypeCallbacks& callbacks, const StructType* base);
     ~StructType();
 
     static DATA_TYPE GetDataType() { return e_dtStructType; }
@@ -284,9 +291,7 @@ class CORE_API ClassType : public StructType
 {
 public:
     ClassType(const char* name, unsigned size, lua_CFunction luaGetter, lua_CFunction luaSetter,
-              DeserializeFunc deserialize, SerializeFunc serialize, ConvertFromStringFunc convertFromString,
-              ConvertToStringFunc convertToString, CompareFunc compare, AssignFunc assign,
-              const StructType* base);
+              const TypeCallbacks& callbacks, const StructType* base);
     ~ClassType();
 
     static DATA_TYPE GetDataType() { return e_dtClassType; }
@@ -310,9 +315,7 @@ class CORE_API ComponentType : public ClassType
 {
 public:
     ComponentType(const char* name, unsigned size, lua_CFunction luaGetter, lua_CFunction luaSetter,
-                  DeserializeFunc deserialize, SerializeFunc serialize,
-                  ConvertFromStringFunc convertFromString, ConvertToStringFunc convertToString,
-                  CompareFunc compare, AssignFunc assign, AllocateFunc allocate, const StructType* base,
+                  const TypeCallbacks& callbacks, AllocateFunc allocate, const StructType* base,
                   bool singleton);
 
     static DATA_TYPE GetDataType() { return e_dtComponentType; }

@@ -22,7 +22,7 @@ template <class C> Component* CreateFromPool()
     return C::Create();
 }
 
-constexpr SingletonType SINGLETON_TYPES[] = {
+constexpr SingletonType kSingletonTypes[] = {
 #define PT_SINGLETON_ROW(name, id, singleton)                                                                \
     {e_ct##name, #name, (singleton) ? &CreateFromPool<name> : nullptr},
     PT_COMPONENT_TYPES(PT_SINGLETON_ROW)
@@ -39,11 +39,12 @@ void Design::CreateSingletonEntity()
 
     Entity* singleton = m_entityPool.Construct();
     singleton->m_name = "Singleton";
+    singleton->m_components.reserve(kSingletonComponentCount);
     m_singletonEntity = singleton;
 
     // In id order. A type without a registered meta type is still created: the routines need
     // the instance even when its values cannot be read or written.
-    for (const SingletonType& row : SINGLETON_TYPES)
+    for (const SingletonType& row : kSingletonTypes)
     {
         if (!row.create)
             continue;

@@ -23,5 +23,4 @@ class CORE_API Transform : public Component
 };
 
 #define PT_REGISTRATION_TRANSFORM(R)                                                                         \
-    R(POINTER, Transform, Transform*, "Transform *")                                                         \
     R(COMPONENT, Transform, Transform, "Transform")

@@ -46,8 +46,6 @@ class CORE_API BossComponent : public Component
 
 // The second registrar of "vector<glm::vec2>" ends the gameplay types; it finds the type built.
 #define PT_REGISTRATION_BOSSCOMPONENT(R)                                                                     \
-    R(POINTER, BossUIComponent, BossUIComponent*, "BossUIComponent *")                                       \
     R(COMPONENT, BossUIComponent, BossUIComponent, "BossUIComponent")                                        \
-    R(POINTER, BossComponent, BossComponent*, "BossComponent *")                                             \
     R(COMPONENT, BossComponent, BossComponent, "BossComponent")                                              \
     R(ARRAY, glm_vec2, glm::vec2, "vector<glm::vec2>")

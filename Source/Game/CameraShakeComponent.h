@@ -26,5 +26,4 @@ class CORE_API CameraShakeComponent : public Component
 
 #define PT_REGISTRATION_CAMERASHAKECOMPONENT(R)                                                              \
     R(ENUM, CameraShakeDecayType, CameraShakeDecayType, "CameraShakeDecayType")                              \
-    R(POINTER, CameraShakeComponent, CameraShakeComponent*, "CameraShakeComponent *")                        \
     R(COMPONENT, CameraShakeComponent, CameraShakeComponent, "CameraShakeComponent")

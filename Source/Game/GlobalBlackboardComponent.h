@@ -40,8 +40,6 @@ class CORE_API GlobalBlackboardComponent : public Component
 };
 
 #define PT_REGISTRATION_GLOBALBLACKBOARDCOMPONENT(R)                                                         \
-    R(POINTER, PlayerInfo, PlayerInfo*, "PlayerInfo *")                                                      \
     R(STRUCT, PlayerInfo, PlayerInfo, "PlayerInfo")                                                          \
     R(ARRAY, PlayerInfo, PlayerInfo, "vector<PlayerInfo>")                                                   \
-    R(POINTER, GlobalBlackboardComponent, GlobalBlackboardComponent*, "GlobalBlackboardComponent *")         \
     R(COMPONENT, GlobalBlackboardComponent, GlobalBlackboardComponent, "GlobalBlackboardComponent")

@@ -56,8 +56,6 @@ class CORE_API PlayerDataComponent : public Component
 
 #define PT_REGISTRATION_PLAYERDATA(R)                                                                        \
     R(ENUM, PlayerClass, PlayerClass, "PlayerClass")                                                         \
-    R(POINTER, PlayerData, PlayerData*, "PlayerData *")                                                      \
     R(STRUCT, PlayerData, PlayerData, "PlayerData")                                                          \
     R(ARRAY, PlayerData, PlayerData, "vector<PlayerData>")                                                   \
-    R(POINTER, PlayerDataComponent, PlayerDataComponent*, "PlayerDataComponent *")                           \
     R(COMPONENT, PlayerDataComponent, PlayerDataComponent, "PlayerDataComponent")

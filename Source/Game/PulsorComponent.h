@@ -24,5 +24,4 @@ class CORE_API PulsorComponent : public Component
 };
 
 #define PT_REGISTRATION_PULSORCOMPONENT(R)                                                                   \
-    R(POINTER, PulsorComponent, PulsorComponent*, "PulsorComponent *")                                       \
     R(COMPONENT, PulsorComponent, PulsorComponent, "PulsorComponent")

@@ -73,8 +73,6 @@ class CORE_API RotatorComponent : public Component
 
 #define PT_REGISTRATION_ROTATORCOMPONENT(R)                                                                  \
     R(ENUM, TranslatorMode, TranslatorMode, "TranslatorMode")                                                \
-    R(POINTER, TranslatorComponent, TranslatorComponent*, "TranslatorComponent *")                           \
     R(COMPONENT, TranslatorComponent, TranslatorComponent, "TranslatorComponent")                            \
     R(ENUM, RotatorMode, RotatorMode, "RotatorMode")                                                         \
-    R(POINTER, RotatorComponent, RotatorComponent*, "RotatorComponent *")                                    \
     R(COMPONENT, RotatorComponent, RotatorComponent, "RotatorComponent")

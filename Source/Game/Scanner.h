@@ -21,5 +21,4 @@ class CORE_API Scanner : public Component
 };
 
 #define PT_REGISTRATION_SCANNER(R)                                                                           \
-    R(POINTER, Scanner, Scanner*, "Scanner *")                                                               \
     R(COMPONENT, Scanner, Scanner, "Scanner")

@@ -19,5 +19,4 @@ class CORE_API BatcherComponent : public Component
 };
 
 #define PT_REGISTRATION_BATCHERCOMPONENT(R)                                                                  \
-    R(POINTER, BatcherComponent, BatcherComponent*, "BatcherComponent *")                                    \
     R(COMPONENT, BatcherComponent, BatcherComponent, "BatcherComponent")

@@ -65,7 +65,5 @@ class CORE_API CameraComponent : public Component
 #define PT_REGISTRATION_CAMERACOMPONENT(R)                                                                   \
     R(ENUM, CameraBehaviorType, CameraBehaviorType, "CameraBehaviorType")                                    \
     R(ENUM, CameraTargetType, CameraTargetType, "CameraTargetType")                                          \
-    R(POINTER, CameraBehavior, CameraBehavior*, "CameraBehavior *")                                          \
     R(STRUCT, CameraBehavior, CameraBehavior, "CameraBehavior")                                              \
-    R(POINTER, CameraComponent, CameraComponent*, "CameraComponent *")                                       \
     R(COMPONENT, CameraComponent, CameraComponent, "CameraComponent")

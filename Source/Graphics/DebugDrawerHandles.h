@@ -61,15 +61,9 @@ class CORE_API LevelEditorDebugInfo : public Component
 };
 
 #define PT_REGISTRATION_DEBUGDRAWERHANDLES(R)                                                                \
-    R(POINTER, GameDebugInfo, GameDebugInfo*, "GameDebugInfo *")                                             \
     R(COMPONENT, GameDebugInfo, GameDebugInfo, "GameDebugInfo")                                              \
-    R(POINTER, PhysicsDebugInfo, PhysicsDebugInfo*, "PhysicsDebugInfo *")                                    \
     R(COMPONENT, PhysicsDebugInfo, PhysicsDebugInfo, "PhysicsDebugInfo")                                     \
-    R(POINTER, GraphicsDebugInfo, GraphicsDebugInfo*, "GraphicsDebugInfo *")                                 \
     R(COMPONENT, GraphicsDebugInfo, GraphicsDebugInfo, "GraphicsDebugInfo")                                  \
-    R(POINTER, AnimationDebugInfo, AnimationDebugInfo*, "AnimationDebugInfo *")                              \
     R(COMPONENT, AnimationDebugInfo, AnimationDebugInfo, "AnimationDebugInfo")                               \
-    R(POINTER, AIDebugInfo, AIDebugInfo*, "AIDebugInfo *")                                                   \
     R(COMPONENT, AIDebugInfo, AIDebugInfo, "AIDebugInfo")                                                    \
-    R(POINTER, LevelEditorDebugInfo, LevelEditorDebugInfo*, "LevelEditorDebugInfo *")                        \
     R(COMPONENT, LevelEditorDebugInfo, LevelEditorDebugInfo, "LevelEditorDebugInfo")

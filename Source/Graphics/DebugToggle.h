@@ -18,5 +18,4 @@ class CORE_API DebugToggleComponent : public Component
 };
 
 #define PT_REGISTRATION_DEBUGTOGGLE(R)                                                                       \
-    R(POINTER, DebugToggleComponent, DebugToggleComponent*, "DebugToggleComponent *")                        \
     R(COMPONENT, DebugToggleComponent, DebugToggleComponent, "DebugToggleComponent")

@@ -19,5 +19,4 @@ class CORE_API Decal : public Component
 };
 
 #define PT_REGISTRATION_DECAL(R)                                                                             \
-    R(POINTER, Decal, Decal*, "Decal *")                                                                     \
     R(COMPONENT, Decal, Decal, "Decal")

@@ -18,5 +18,4 @@ class CORE_API Effect : public Component
 };
 
 #define PT_REGISTRATION_EFFECT(R)                                                                            \
-    R(POINTER, Effect, Effect*, "Effect *")                                                                  \
     R(COMPONENT, Effect, Effect, "Effect")

@@ -15,5 +15,4 @@ class CORE_API FontComponent : public Component
 };
 
 #define PT_REGISTRATION_FONTCOMPONENT(R)                                                                     \
-    R(POINTER, FontComponent, FontComponent*, "FontComponent *")                                             \
     R(COMPONENT, FontComponent, FontComponent, "FontComponent")

@@ -18,5 +18,4 @@ class CORE_API GBufferComponent : public Component
 };
 
 #define PT_REGISTRATION_GBUFFERCOMPONENT(R)                                                                  \
-    R(POINTER, GBufferComponent, GBufferComponent*, "GBufferComponent *")                                    \
     R(COMPONENT, GBufferComponent, GBufferComponent, "GBufferComponent")

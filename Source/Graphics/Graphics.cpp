@@ -1,7 +1,8 @@
 #include "Graphics/Graphics.h"
 
-#include "Graphics/ResourceManager.h"
 #include "Base/Log.h"
+#include "Graphics/ResourceManager.h"
+#include "Graphics/SceneRenderer.h"
 #include "Windows/WinSettings.h"
 
 #include <GL/glew.h>
@@ -50,11 +51,14 @@ void InitGraphics()
     }
     s_glReady = true;
     s_graphicsLog->Write("OpenGL %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    // A program that does not build is in the log; the game runs on and draws nothing.
+    SceneRenderer::Get().BuildShaders();
 }
 
 void DestroyGraphics()
 {
     // GL objects go while their context still exists.
+    SceneRenderer::Get().Release();
     ResourceManager::Get().ReleaseAll();
     s_glReady = false;
     DestroyWindows();

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the outside renderer library: it opens the game window through the window
-// library, readies OpenGL, and clears and presents the window every frame. Start and stop run on
-// the main thread, InitGraphics second among the libraries and DestroyGraphics sixth of the stops.
+// library, readies OpenGL and builds the scene program, and draws and presents the scene every
+// frame. Start and stop run on the main thread, InitGraphics second among the libraries and
+// DestroyGraphics sixth of the stops.
 
 #include "Graphics/GraphicsAPI.h"
 

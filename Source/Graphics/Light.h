@@ -20,5 +20,4 @@ class CORE_API Light : public Component
 };
 
 #define PT_REGISTRATION_LIGHT(R)                                                                             \
-    R(POINTER, Light, Light*, "Light *")                                                                     \
     R(COMPONENT, Light, Light, "Light")

@@ -26,5 +26,4 @@ class CORE_API ParticleComponent : public Component
 };
 
 #define PT_REGISTRATION_PARTICLECOMPONENT(R)                                                                 \
-    R(POINTER, ParticleComponent, ParticleComponent*, "ParticleComponent *")                                 \
     R(COMPONENT, ParticleComponent, ParticleComponent, "ParticleComponent")

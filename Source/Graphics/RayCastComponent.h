@@ -19,5 +19,4 @@ class CORE_API RayCastComponent : public Component
 };
 
 #define PT_REGISTRATION_RAYCASTCOMPONENT(R)                                                                  \
-    R(POINTER, RayCastComponent, RayCastComponent*, "RayCastComponent *")                                    \
     R(COMPONENT, RayCastComponent, RayCastComponent, "RayCastComponent")

@@ -54,7 +54,5 @@ class CORE_API Render : public Component
 };
 
 #define PT_REGISTRATION_RENDER(R)                                                                            \
-    R(POINTER, Prototype, Prototype*, "Prototype *")                                                         \
     R(STRUCT, Prototype, Prototype, "Prototype")                                                             \
-    R(POINTER, Render, Render*, "Render *")                                                                  \
     R(COMPONENT, Render, Render, "Render")

@@ -70,7 +70,7 @@ void RenderableObject::DrawPrimitive(unsigned mode)
         m_vao->Draw(mode);
 }
 
-void RenderableObject::CreateBoundingSphere(unsigned char* vertices, unsigned stride, unsigned count)
+void RenderableObject::CreateBoundingSphere(const unsigned char* vertices, unsigned stride, unsigned count)
 {
     m_center = glm::vec3(0.0f);
     m_radius = 0.0f;
@@ -97,4 +97,17 @@ void RenderableObject::CreateBoundingSphere(unsigned char* vertices, unsigned st
     m_center = (low + high) * 0.5f;
     for (unsigned i = 0; i < count; ++i)
         m_radius = std::max(m_radius, glm::length(position(i) - m_center));
+}
+
+bool RenderableObject::HasSkinnedLayout() const
+{
+    if (!m_vbo)
+        return false;
+    const std::vector<VBO::Attribute>& attributes = m_vbo->GetAttributes();
+    auto feeds = [&](int index)
+    {
+        return std::any_of(attributes.begin(), attributes.end(),
+                           [&](const VBO::Attribute& a) { return a.index == index; });
+    };
+    return feeds(4) && feeds(5);
 }

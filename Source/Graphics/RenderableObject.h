@@ -28,9 +28,13 @@ public:
     virtual void DrawPrimitive(unsigned mode);
 
     /// The sphere around the positions at the start of each vertex record; stride in bytes.
-    void CreateBoundingSphere(unsigned char* vertices, unsigned stride, unsigned count);
+    void CreateBoundingSphere(const unsigned char* vertices, unsigned stride, unsigned count);
     const glm::vec3& GetCenter() const { return m_center; }
     float GetRadius() const { return m_radius; }
+
+    /// The vertex buffer feeds bone weights and bone indices (attributes 4 and 5), so the object
+    /// is drawn with the skinned shader.
+    bool HasSkinnedLayout() const;
 
     VAO* GetVAO() const { return m_vao; }
     VBO* GetVBO() const { return m_vbo; }

@@ -18,5 +18,4 @@ class CORE_API RendererComponent : public Component
 };
 
 #define PT_REGISTRATION_RENDERERCOMPONENT(R)                                                                 \
-    R(POINTER, RendererComponent, RendererComponent*, "RendererComponent *")                                 \
     R(COMPONENT, RendererComponent, RendererComponent, "RendererComponent")

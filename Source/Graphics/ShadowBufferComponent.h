@@ -28,5 +28,4 @@ class CORE_API ShadowBufferComponent : public Component
 };
 
 #define PT_REGISTRATION_SHADOWBUFFERCOMPONENT(R)                                                             \
-    R(POINTER, ShadowBufferComponent, ShadowBufferComponent*, "ShadowBufferComponent *")                     \
     R(COMPONENT, ShadowBufferComponent, ShadowBufferComponent, "ShadowBufferComponent")

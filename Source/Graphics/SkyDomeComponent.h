@@ -21,5 +21,4 @@ class CORE_API SkyDomeComponent : public Component
 };
 
 #define PT_REGISTRATION_SKYDOMECOMPONENT(R)                                                                  \
-    R(POINTER, SkyDomeComponent, SkyDomeComponent*, "SkyDomeComponent *")                                    \
     R(COMPONENT, SkyDomeComponent, SkyDomeComponent, "SkyDomeComponent")

@@ -14,7 +14,10 @@ void Uniform::Upload() const
 {
     if (!m_shader || !m_data || m_count <= 0 || !IsGlReady())
         return;
-    const int location = m_shader->GetUniformLocation(m_name);
+    // A shader's program is linked once, so its locations never move.
+    if (m_location == kUnresolved)
+        m_location = m_shader->GetUniformLocation(m_name);
+    const int location = m_location;
     if (location < 0)
         return;
 

@@ -26,7 +26,8 @@ class GRAPHICS_API Uniform
 public:
     Uniform(const GLSLShader* shader, void* data, const std::string& name, int count, UniformType type);
 
-    /// Sends count elements from the data to the shader's program, which must be in use.
+    /// Sends count elements from the data to the shader's program, which must be in use. A count
+    /// beyond the shader's array leaves the rest out.
     void Upload() const;
 
     const GLSLShader* GetShader() const { return m_shader; }
@@ -41,4 +42,7 @@ private:
     std::string m_name;
     int m_count;
     UniformType m_type;
+    /// The location in the shader's program, looked up at the first upload.
+    mutable int m_location = kUnresolved;
+    static constexpr int kUnresolved = -2;
 };

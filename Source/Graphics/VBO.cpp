@@ -48,7 +48,8 @@ void VBO::Enable(const Attribute& attribute)
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset) * sizeof(float));
     glBindBuffer(m_target, m_id);
     if (attribute.integer)
-        glVertexAttribIPointer(attribute.index, attribute.components, GL_INT, strideBytes, offsetBytes);
+        glVertexAttribIPointer(attribute.index, attribute.components, GL_UNSIGNED_BYTE, strideBytes,
+                               offsetBytes);
     else
         glVertexAttribPointer(attribute.index, attribute.components, GL_FLOAT, GL_FALSE, strideBytes,
                               offsetBytes);

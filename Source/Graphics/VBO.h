@@ -16,7 +16,7 @@ public:
         int components = 0;
         int stride = 0;
         int offset = 0;
-        /// Read as integers (EnableIAttribute).
+        /// Read as unsigned-byte integers (EnableIAttribute).
         bool integer = false;
     };
 
@@ -30,7 +30,7 @@ public:
     void SendDataToBuffer(int usage, const void* data, unsigned bytes);
     /// A float attribute; stride and offset in floats. The vertex array must be bound.
     void EnableAttribute(int index, int components, int stride, int offset);
-    /// An integer attribute; stride and offset in floats (4-byte units).
+    /// An integer attribute of unsigned bytes (bone indices); stride and offset in floats.
     void EnableIAttribute(int index, int components, int stride, int offset);
 
     unsigned GetTarget() const { return m_target; }

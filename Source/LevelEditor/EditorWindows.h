@@ -20,5 +20,4 @@ class CORE_API EditorWindows : public Component
 };
 
 #define PT_REGISTRATION_EDITORWINDOWS(R)                                                                     \
-    R(POINTER, EditorWindows, EditorWindows*, "EditorWindows *")                                             \
     R(COMPONENT, EditorWindows, EditorWindows, "EditorWindows")

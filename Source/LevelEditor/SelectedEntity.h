@@ -24,5 +24,4 @@ class CORE_API SelectedEntity : public Component
 };
 
 #define PT_REGISTRATION_SELECTEDENTITY(R)                                                                    \
-    R(POINTER, SelectedEntity, SelectedEntity*, "SelectedEntity *")                                          \
     R(COMPONENT, SelectedEntity, SelectedEntity, "SelectedEntity")

@@ -1,5 +1,6 @@
 // The game program: starts every library in a fixed order, runs the game until it quits to the
 // desktop and stops the libraries in reverse order. The asset library has no stop function.
+// "--help" prints the switches and starts nothing.
 
 #include "AI/AI.h"
 #include "Audio/Audio.h"
@@ -11,8 +12,16 @@
 #include "Physics/Physics.h"
 #include "UserInterface/UserInterface.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    if (GameStateManager::IsHelpRequest(argc, argv))
+    {
+        std::puts(GameStateManager::GetUsage());
+        return 0;
+    }
+
     InitCore();
     InitGraphics();
     InitGame();

@@ -27,7 +27,7 @@ struct CORE_API Animation
     /** One playback state per clip of the entity's model. */                                                \
     F(PLAIN, std::vector<Animation>, animations, ())                                                         \
     /** Skeleton and clips of the entity's model; not owned. */                                              \
-    F(PLAIN, AnimationDataSet*, animationDataSet, (nullptr))                                                 \
+    F(PLAIN, const AnimationDataSet*, animationDataSet, (nullptr))                                           \
     /** One matrix per joint; after each update the skinning matrices. */                                    \
     F(PLAIN, std::vector<glm::mat4>, jointMatrices, ())                                                      \
     /** Index of the clip that plays; -1 means none. */                                                      \
@@ -58,8 +58,6 @@ class CORE_API AnimationComponent : public Component
 };
 
 #define PT_REGISTRATION_ANIMATIONCOMPONENT(R)                                                                \
-    R(POINTER, Animation, Animation*, "Animation *")                                                         \
     R(STRUCT, Animation, Animation, "Animation")                                                             \
     R(ARRAY, Animation, Animation, "vector<Animation>")                                                      \
-    R(POINTER, AnimationComponent, AnimationComponent*, "AnimationComponent *")                              \
     R(COMPONENT, AnimationComponent, AnimationComponent, "AnimationComponent")

@@ -21,5 +21,4 @@ class CORE_API Body : public Component
 };
 
 #define PT_REGISTRATION_BODY(R)                                                                              \
-    R(POINTER, Body, Body*, "Body *")                                                                        \
     R(COMPONENT, Body, Body, "Body")

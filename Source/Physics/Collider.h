@@ -48,5 +48,4 @@ class CORE_API Collider : public Component
 #define PT_REGISTRATION_COLLIDER(R)                                                                          \
     R(ENUM, ColliderShape, ColliderShape, "ColliderShape")                                                   \
     R(ENUM, CollisionLayer, CollisionLayer, "CollisionLayer")                                                \
-    R(POINTER, Collider, Collider*, "Collider *")                                                            \
     R(COMPONENT, Collider, Collider, "Collider")

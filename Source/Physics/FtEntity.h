@@ -25,5 +25,4 @@ class CORE_API FtEntity : public Component
 
 #define PT_REGISTRATION_FTENTITY(R)                                                                          \
     R(ENUM, PhysicsMaterial, PhysicsMaterial, "PhysicsMaterial")                                             \
-    R(POINTER, FtEntity, FtEntity*, "FtEntity *")                                                            \
     R(COMPONENT, FtEntity, FtEntity, "FtEntity")

@@ -12,9 +12,9 @@ namespace
 ScreenRoutine s_screenRoutine;
 
 /// After the window routine, which writes the settings at priority 0.
-constexpr int SettingsPriority = 20;
+constexpr int kSettingsPriority = 20;
 
-const ScreenRoutine::Screen Screens[] = {
+const ScreenRoutine::Screen kScreens[] = {
     {e_splashscreen, e_menu, "Plyvane Tarnholt - splash screen: press Enter or Start"},
     {e_menu, e_game, "Plyvane Tarnholt - menu: press Enter or Start to play"},
     {e_playerWon, e_credits, "Plyvane Tarnholt - you won: press Enter or Start for the credits"},
@@ -27,7 +27,7 @@ struct StateTitle
     GameState state;
     const char* title;
 };
-const StateTitle OtherTitles[] = {
+const StateTitle kOtherTitles[] = {
     {e_game, "Plyvane Tarnholt - game"},
     {e_pause, "Plyvane Tarnholt - paused"},
     {e_levelEditor, "Plyvane Tarnholt - level editor"},
@@ -40,7 +40,7 @@ ScreenRoutine::ScreenRoutine() : Routine(-1, true)
     m_singletonEntries.resize(2);
     RegisterSingletonComponent(GetComponentType("InputData const"), 1, e_caRead | e_caOptional, -1);
     RegisterSingletonComponent(GameSettings::GetComponentType(), 0, e_caWrite | e_caOptional,
-                               SettingsPriority);
+                               kSettingsPriority);
 }
 
 void ScreenRoutine::OnSingletonEntityCreated(Entity* singleton)
@@ -51,7 +51,7 @@ void ScreenRoutine::OnSingletonEntityCreated(Entity* singleton)
 
 const ScreenRoutine::Screen* ScreenRoutine::FindScreen(GameState state)
 {
-    for (const Screen& screen : Screens)
+    for (const Screen& screen : kScreens)
     {
         if (screen.state == state)
             return &screen;
@@ -63,7 +63,7 @@ const char* ScreenRoutine::TitleOf(GameState state)
 {
     if (const Screen* screen = FindScreen(state))
         return screen->title;
-    for (const StateTitle& other : OtherTitles)
+    for (const StateTitle& other : kOtherTitles)
     {
         if (other.state == state)
             return other.title;

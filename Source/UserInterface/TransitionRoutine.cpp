@@ -8,16 +8,16 @@ namespace
 TransitionRoutine s_transitionRoutine;
 
 /// After the window routine, which writes the settings at priority 0.
-constexpr int SettingsPriority = 10;
+constexpr int kSettingsPriority = 10;
 } // namespace
 
 TransitionRoutine::TransitionRoutine() : Routine(-1, false)
 {
     m_singletonEntries.resize(2);
     RegisterSingletonComponent(TransitionSettings::GetComponentType(), 1, e_caWrite | e_caOptional,
-                               SettingsPriority);
+                               kSettingsPriority);
     RegisterSingletonComponent(GameSettings::GetComponentType(), 0, e_caWrite | e_caOptional,
-                               SettingsPriority);
+                               kSettingsPriority);
 }
 
 void TransitionRoutine::OnSingletonEntityCreated(Entity* singleton)

@@ -83,12 +83,8 @@ class CORE_API InputData : public Component
 };
 
 #define PT_REGISTRATION_INPUTDATA(R)                                                                         \
-    R(POINTER, ControllerData, ControllerData*, "ControllerData *")                                          \
     R(STRUCT, ControllerData, ControllerData, "ControllerData")                                              \
     R(ARRAY, ControllerData, ControllerData, "vector<ControllerData>")                                       \
-    R(POINTER, MouseData, MouseData*, "MouseData *")                                                         \
     R(STRUCT, MouseData, MouseData, "MouseData")                                                             \
-    R(POINTER, KeyboardData, KeyboardData*, "KeyboardData *")                                                \
     R(STRUCT, KeyboardData, KeyboardData, "KeyboardData")                                                    \
-    R(POINTER, InputData, InputData*, "InputData *")                                                         \
     R(COMPONENT, InputData, InputData, "InputData")

@@ -22,8 +22,8 @@ bool ManagerLevelEditor()
     return GameStateManager::s_stateManager && GameStateManager::s_stateManager->IsLevelEditor();
 }
 
-const WinPoolroutine::Sources k_defaultSources{&ManagerState, &ManagerLevelEditor, &SDL_GetKeyboardState};
-WinPoolroutine::Sources s_sources = k_defaultSources;
+const WinPoolroutine::Sources kDefaultSources{&ManagerState, &ManagerLevelEditor, &SDL_GetKeyboardState};
+WinPoolroutine::Sources s_sources = kDefaultSources;
 
 void ClearBits(std::vector<bool>& bits)
 {
@@ -49,13 +49,13 @@ void SetBit(std::vector<bool>& bits, int index, bool value)
 
 void ApplyStickDeadZone(glm::vec2& stick)
 {
-    if (std::sqrt(stick.x * stick.x + stick.y * stick.y) < WinPoolroutine::DeadZone)
+    if (std::sqrt(stick.x * stick.x + stick.y * stick.y) < WinPoolroutine::kDeadZone)
         stick = glm::vec2(0.0f, 0.0f);
 }
 
 float TriggerValue(Sint16 value)
 {
-    return std::abs(static_cast<int>(value)) >= WinPoolroutine::TriggerThreshold ? value / 32767.0f : 0.0f;
+    return std::abs(static_cast<int>(value)) >= WinPoolroutine::kTriggerThreshold ? value / 32767.0f : 0.0f;
 }
 } // namespace
 
@@ -81,9 +81,9 @@ void WinPoolroutine::RegisterSingletons()
 
 void WinPoolroutine::SetSources(const Sources& sources)
 {
-    s_sources.state = sources.state ? sources.state : k_defaultSources.state;
-    s_sources.levelEditor = sources.levelEditor ? sources.levelEditor : k_defaultSources.levelEditor;
-    s_sources.keyboardState = sources.keyboardState ? sources.keyboardState : k_defaultSources.keyboardState;
+    s_sources.state = sources.state ? sources.state : kDefaultSources.state;
+    s_sources.levelEditor = sources.levelEditor ? sources.levelEditor : kDefaultSources.levelEditor;
+    s_sources.keyboardState = sources.keyboardState ? sources.keyboardState : kDefaultSources.keyboardState;
 }
 
 void WinPoolroutine::OnSingletonEntityCreated(Entity* singleton)
@@ -113,21 +113,21 @@ void WinPoolroutine::OnInitAppPrivate()
         return;
 
     // The bit sets are sized before any controller is opened into its slot.
-    m_inputData->controllers.resize(ControllerSlots);
+    m_inputData->controllers.resize(kControllerSlots);
     KeyboardData& keyboard = m_inputData->keyboard;
-    keyboard.keysPressed.resize(KeyCount);
-    keyboard.keysReleased.resize(KeyCount);
-    SizeBits(keyboard.keysDown, KeyCount);
+    keyboard.keysPressed.resize(kKeyCount);
+    keyboard.keysReleased.resize(kKeyCount);
+    SizeBits(keyboard.keysDown, kKeyCount);
     for (ControllerData& slot : m_inputData->controllers)
     {
-        slot.buttonsPressed.resize(ButtonCount);
-        slot.buttonsReleased.resize(ButtonCount);
-        SizeBits(slot.buttonsHeld, ButtonCount);
+        slot.buttonsPressed.resize(kButtonCount);
+        slot.buttonsReleased.resize(kButtonCount);
+        SizeBits(slot.buttonsHeld, kButtonCount);
     }
 
     // Controllers already attached; their device-added events later find them open.
     const int joysticks = SDL_NumJoysticks();
-    for (int device = 0; device < joysticks && m_inputData->numControllers < ControllerSlots; ++device)
+    for (int device = 0; device < joysticks && m_inputData->numControllers < kControllerSlots; ++device)
     {
         if (SDL_IsGameController(device))
             OpenController(device);
@@ -276,19 +276,15 @@ void WinPoolroutine::HandleEvent(const SDL_Event& event, bool levelEditor)
     }
 }
 
-bool WinPoolroutine::AltHeld() const
-{
-    const auto held = [this](int scancode) { return scancode < m_numKeys && m_keyState[scancode] != 0; };
-    return m_keyState && (held(SDL_SCANCODE_LALT) || held(SDL_SCANCODE_RALT));
-}
-
 void WinPoolroutine::HandleKeyDown(const SDL_KeyboardEvent& key)
 {
     const int scancode = key.keysym.scancode;
     // Keys beyond the bit sets are not the game's; the whole event is dropped.
     if (key.repeat || !InBits(m_inputData->keyboard.keysDown, scancode))
         return;
-    const bool alt = AltHeld();
+    // Alt as it was when the key went down: the key state of the frame can miss an Alt that was
+    // pressed and released between two frames.
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
 
     if (alt && s_sources.state() == e_game)
     {

@@ -31,14 +31,14 @@ public:
     };
 
     /// Sticks whose deflection is shorter than this read as centred.
-    static constexpr float DeadZone = 0.25f;
+    static constexpr float kDeadZone = 0.25f;
     /// Trigger values of smaller magnitude read as released.
-    static constexpr int TriggerThreshold = 10000;
-    static constexpr int ControllerSlots = 4;
+    static constexpr int kTriggerThreshold = 10000;
+    static constexpr int kControllerSlots = 4;
     /// Scan codes the key bit sets hold.
-    static constexpr int KeyCount = 285;
+    static constexpr int kKeyCount = 285;
     /// Controller buttons the button bit sets hold.
-    static constexpr int ButtonCount = 15;
+    static constexpr int kButtonCount = 15;
 
     WinPoolroutine();
     ~WinPoolroutine() override;
@@ -69,7 +69,6 @@ private:
     /// Opens the device into the first empty slot unless it is already open.
     void OpenController(int deviceIndex);
     void CloseSlot(ControllerData& slot);
-    bool AltHeld() const;
 
     GameSettings* m_gameSettings = nullptr;
     WindowEventData* m_windowEventData = nullptr;

@@ -12,10 +12,10 @@ WinSettings* WinSettings::s_windows = nullptr;
 
 namespace
 {
-const char* const k_gameTitle = "Plyvane Tarnholt";
-const char* const k_sourceName = "..\\Source\\Windows\\WinSettings";
-const int k_windowedWidth = 1600;
-const int k_windowedHeight = 900;
+const char* const kGameTitle = "Plyvane Tarnholt";
+const char* const kSourceName = "..\\Source\\Windows\\WinSettings";
+const int kWindowedWidth = 1600;
+const int kWindowedHeight = 900;
 
 /// The library log; open between InitWindows and DestroyWindows.
 Log* s_log = nullptr;
@@ -32,7 +32,7 @@ WinSettings::WinSettings(const char* title)
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
     {
         std::printf("SDL could not initialize! SDL_Error: %s\n", SDL_GetError());
-        ASSERT_AT(false, "!\"SDL could not initialize!\"", k_sourceName, 56);
+        ASSERT_AT(false, "!\"SDL could not initialize!\"", kSourceName, 56);
     }
     else
     {
@@ -49,8 +49,8 @@ WinSettings::WinSettings(const char* title)
         m_fullScreen = true;
         if (DebuggerAttached())
         {
-            width = k_windowedWidth;
-            height = k_windowedHeight;
+            width = kWindowedWidth;
+            height = kWindowedHeight;
             flags = SDL_WINDOW_OPENGL;
             m_fullScreen = false;
         }
@@ -60,7 +60,7 @@ WinSettings::WinSettings(const char* title)
         if (!m_window)
         {
             std::printf("Window could not be created! SDL_Error: %s\n", SDL_GetError());
-            ASSERT_AT(false, "!\"Window could not be created!\"", k_sourceName, 78);
+            ASSERT_AT(false, "!\"Window could not be created!\"", kSourceName, 78);
         }
         else
         {
@@ -103,7 +103,7 @@ void WinSettings::CreateWin()
 {
     if (s_windows)
         return;
-    s_windows = new (std::nothrow) WinSettings(k_gameTitle);
+    s_windows = new (std::nothrow) WinSettings(kGameTitle);
 }
 
 void WinSettings::DestroyWin()

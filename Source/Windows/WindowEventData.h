@@ -35,7 +35,5 @@ class CORE_API WindowEventData : public Component
 
 #define PT_REGISTRATION_WINDOWEVENTDATA(R)                                                                   \
     R(ENUM, WindowFocus, WindowFocus, "WindowFocus")                                                         \
-    R(POINTER, WindowResize, WindowResize*, "WindowResize *")                                                \
     R(STRUCT, WindowResize, WindowResize, "WindowResize")                                                    \
-    R(POINTER, WindowEventData, WindowEventData*, "WindowEventData *")                                       \
     R(COMPONENT, WindowEventData, WindowEventData, "WindowEventData")

@@ -1,14 +1,10 @@
 #include "Audio/Audio.h"
 #include "Audio/AudioComponent.h"
-#include "Core/CoreLog.h"
-#include "Core/Design.h"
-#include "Tests/Core/DesignTestSupport.h"
-#include "Core/GameObj.h"
-#include "Core/GameStateManager.h"
-#include "Base/Log.h"
 #include "Base/Platform.h"
+#include "Core/Design.h"
+#include "Core/GameStateManager.h"
 #include "Core/RoutineManager.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,9 +23,7 @@ protected:
         Platform::SetClock([]() -> std::uint32_t { return 1000; });
         Platform::SetSleep([](std::uint32_t) {});
         Testing::RegisterMissingComponentTypes();
-        m_log = Log::CreateLog("Log_Core.txt");
-        SetCoreLog(m_log);
-        Base::SetAssertLog(m_log);
+        m_log = std::make_unique<Testing::CoreLog>();
         InitAudio();
 
         m_dir.Write("Levels/design.txt", "[NOISY]\ntype = Entity\nComponents = AudioComponent\n\n"
@@ -47,16 +41,12 @@ protected:
 
     void TearDown() override
     {
-        while (!m_design->GetAllEntities().empty())
-            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
+        Testing::DestroyLiveEntities(*m_design);
         GameStateManager::Destroy();
-        ReleaseFlaggedGameObjs();
         m_design.reset();
         RoutineManager::SetWorkerThreadCountOverride(0);
         DestroyAudio();
-        Base::SetAssertLog(nullptr);
-        SetCoreLog(nullptr);
-        Log::DestroyLog(m_log);
+        m_log.reset();
         Platform::SetSleep(nullptr);
         Platform::SetClock(nullptr);
         CheckedTest::TearDown();
@@ -75,7 +65,7 @@ protected:
     }
 
     Testing::ScratchDir m_dir;
-    Log* m_log = nullptr;
+    std::unique_ptr<Testing::CoreLog> m_log;
     std::unique_ptr<Design> m_design;
     GlobalAudio* m_global = nullptr;
 };

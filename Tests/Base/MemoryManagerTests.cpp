@@ -19,7 +19,7 @@ struct Block
 void ExpectAlignedAndDisjoint(std::vector<Block> blocks)
 {
     for (const Block& b : blocks)
-        EXPECT_EQ(b.begin % StackAllocator::ALIGNMENT, 0u);
+        EXPECT_EQ(b.begin % StackAllocator::kAlignment, 0u);
     std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.begin < b.begin; });
     for (std::size_t i = 1; i < blocks.size(); ++i)
         EXPECT_LE(blocks[i - 1].begin + std::max<std::size_t>(blocks[i - 1].size, 1), blocks[i].begin);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -223,6 +225,72 @@ TEST_F(TextSerializerTest, UnreadableNumbersGiveTheDefault)
     EXPECT_EQ(file.GetFloat(0, "half", 0.0f), 0.5f);
 }
 
+struct HexCase
+{
+    const char* text;
+    bool read;
+    int value;
+};
+
+// Hex is refused like decimal when it is not a plain 32-bit number.
+TEST_F(TextSerializerTest, HexIntegersReadOnlyWhenTheyFit32Bits)
+{
+    const HexCase cases[] = {
+        {"0x10", true, 16},
+        {"0X1f", true, 31},
+        {"0xFFFFFFFF", true, -1},
+        {"0x00000000FF", true, 255},
+        {"0x0", true, 0},
+        {"0x100000000", false, 0},
+        {"0xFFFFFFFFFFFFFFFF", false, 0},
+        {"0x1FFFFFFFFFFFFFFFFFFFF", false, 0},
+        {"0x-1", false, 0},
+        {"0x+1", false, 0},
+        {"0x", false, 0},
+        {"0x 1", false, 0},
+        {"0x1g", false, 0},
+    };
+    TextSerializer file;
+    ASSERT_TRUE(file.CreateFileA("hex.txt"));
+    const int block = file.GetBlockId("H", true);
+    for (const HexCase& c : cases)
+    {
+        file.SetString(block, "v", c.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.GetInt(block, "v", 7), c.read ? c.value : 7) << c.text;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("is not an integer") != std::string::npos, !c.read) << c.text << ": " << err;
+    }
+}
+
+TEST_F(TextSerializerTest, HasKeyTellsAnEmptyValueFromNone)
+{
+    m_dir.Write("k.txt", "[K]\nempty = \"\"\nword = x\n");
+    TextSerializer file;
+    ASSERT_TRUE(file.OpenFile("k.txt"));
+    EXPECT_TRUE(file.HasKey(0, "empty"));
+    EXPECT_TRUE(file.HasKey(0, "word"));
+    EXPECT_FALSE(file.HasKey(0, "missing"));
+    EXPECT_FALSE(file.HasKey(0, "Word"));
+}
+
+TEST_F(TextSerializerTest, BlocksOfOneNameAreFoundAsTheFirst)
+{
+    m_dir.Write("d.txt", "[A]\nv = 1\n[B]\n[A]\nv = 2\n");
+    TextSerializer file;
+    ASSERT_TRUE(file.OpenFile("d.txt"));
+    ASSERT_EQ(file.GetBlockCount(), 3);
+    EXPECT_EQ(file.GetBlockId("A", true), 0);
+    EXPECT_EQ(file.GetBlockId("B", false), 1);
+    EXPECT_EQ(file.GetBlockCount(), 3);
+    EXPECT_EQ(file.GetInt(2, "v", 0), 2);
+
+    // A new document forgets the old names.
+    ASSERT_TRUE(file.CreateFileA("e.txt"));
+    EXPECT_EQ(file.GetBlockId("B", false), -1);
+    EXPECT_EQ(file.GetBlockId("B", true), 0);
+}
+
 TEST_F(TextSerializerTest, GetBoolReadsIntegers)
 {
     TextSerializer file;
@@ -297,6 +365,34 @@ TEST_F(TextSerializerTest, AFailedSaveLeavesTheTargetAndNoTemporaryFile)
     EXPECT_FALSE(file.SaveFile());
     EXPECT_EQ(m_dir.Read("target.txt/inside"), "x");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1);
+}
+
+// A save that was killed leaves "<target>.tmp<pid>"; the next save of the target removes it,
+// but not a temporary of a process that may be saving now, nor other files.
+TEST_F(TextSerializerTest, ASaveRemovesTheTemporariesThatInterruptedSavesLeft)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+    const std::string dead = "target.txt.tmp" + std::to_string(child);
+    const std::string live = "target.txt.tmp" + std::to_string(getppid());
+    for (const char* other : {"target.txt.tmpx", "other.txt.tmp1"})
+        m_dir.Write(other, "half");
+    m_dir.Write(dead, "half");
+    m_dir.Write(live, "half");
+
+    TextSerializer file;
+    ASSERT_TRUE(file.CreateFileA("target.txt"));
+    file.SetInt(file.GetBlockId("B", true), "k", 1);
+    ASSERT_TRUE(file.SaveFile());
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / dead));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / live));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "target.txt.tmpx"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "other.txt.tmp1"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 4);
 }
 
 TEST_F(TextSerializerTest, WordListsSurviveSaveAndReopen)

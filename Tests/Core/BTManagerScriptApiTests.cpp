@@ -3,11 +3,12 @@
 #include "Core/BTManager.h"
 #include "Core/BTScriptFunctions.h"
 #include "Tests/Core/BehaviorTreeTestNodes.h"
+#include "Core/Components.h"
 #include "Core/CoreLog.h"
 #include "Core/Design.h"
 #include "Base/Log.h"
 #include "Core/LuaStateManager.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <map>
 #include <vector>
@@ -20,8 +21,7 @@ protected:
     ~ScriptApiTest() override
     {
         SetScriptEntityLookUp(nullptr);
-        while (!m_design.GetAllEntities().empty())
-            m_design.MarkEntityDestroy(m_design.GetAllEntities().begin()->second);
+        Testing::DestroyLiveEntities(m_design);
         for (Entity* entity : m_entities)
             if (!entity->IsDestroyed())
                 entity->FlagForDeletion();

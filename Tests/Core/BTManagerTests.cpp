@@ -3,7 +3,7 @@
 
 #include "Core/BTManager.h"
 #include "Core/BTNodes.h"
-#include "Core/BTScriptFunctions.h"
+#include "Core/BTScriptFunctionList.h"
 #include "Tests/Core/BehaviorTreeTestNodes.h"
 #include "Core/CoreLog.h"
 #include "Core/Design.h"
@@ -83,7 +83,7 @@ protected:
     Log* m_log = nullptr;
 };
 
-const char* const k_succeed = "function Succeed(lb) lb:Set('status', Status.BH_SUCCESS) end\n";
+const char* const kSucceed = "function Succeed(lb) lb:Set('status', Status.BH_SUCCESS) end\n";
 
 TEST_F(BTManagerTest, LeafFindsAFunctionOfALaterFile)
 {
@@ -95,7 +95,7 @@ TEST_F(BTManagerTest, LeafFindsAFunctionOfALaterFile)
                          "  EndNode()\n"
                          "  EndBT()\n"
                          "end\n");
-    Script("z_helpers.lua", k_succeed);
+    Script("z_helpers.lua", kSucceed);
     BTManager::Create();
     EXPECT_EQ(CoreLogText().find("not found"), std::string::npos);
     EXPECT_EQ(TickOnce("T"), BT::BH_SUCCESS);

@@ -190,10 +190,12 @@ template <class T> bool SingletonOf()
                               PT_GOLDEN_VALUES_##kind(token),                                                \
                               CatalogueGolden::SingletonOf<type>(),                                          \
                               PT_GOLDEN_TEXT_##kind(type)},
+#define PT_GOLDEN_TABLE_RUNS(kind, token, type, name)                                                        \
+    PT_ROW_RUNS(PT_GOLDEN_TABLE_ROW, kind, token, type, name)
 #define PT_GOLDEN_TABLE_ROWS(LIST)                                                                           \
     std::vector<CatalogueGolden::TableRow>                                                                   \
     {                                                                                                        \
-        LIST(PT_GOLDEN_TABLE_ROW)                                                                            \
+        LIST(PT_GOLDEN_TABLE_RUNS)                                                                           \
     }
 
 inline void ExpectMembersEqual(const Row& row, const std::vector<MemberRow>& actual)

@@ -15,7 +15,7 @@ struct ClassEntry
     bool singleton;
 };
 
-const std::vector<ClassEntry> CLASSES = {
+const std::vector<ClassEntry> kClasses = {
 #define PT_TEST_CLASS(name, id, singleton) {#name, id, singleton},
     PT_COMPONENT_TYPES(PT_TEST_CLASS)
 #undef PT_TEST_CLASS
@@ -32,7 +32,7 @@ protected:
 TEST(ComponentTypeTest, EveryNameFormGivesTheClassId)
 {
     int forms = 0;
-    for (const auto& entry : CLASSES)
+    for (const auto& entry : kClasses)
     {
         const std::string name = entry.name;
         for (const std::string& form : {name, name + " const", "const " + name})
@@ -67,8 +67,8 @@ TEST(ComponentTypeTest, ComponentNamesByIdAndNoneOutsideTheTable)
 
 TEST(ComponentTypeTest, SingletonSetIsTheTwentyEightSingletonTypes)
 {
-    EXPECT_EQ(SINGLETON_COMPONENT_MASK, 0x06000C0001BFFFFFull);
-    for (const auto& entry : CLASSES)
+    EXPECT_EQ(kSingletonComponentMask, 0x06000C0001BFFFFFull);
+    for (const auto& entry : kClasses)
         EXPECT_EQ(IsSingletonComponent(static_cast<ComponentType>(entry.id)), entry.singleton) << entry.name;
     for (unsigned id = 59; id < 256; ++id)
         EXPECT_FALSE(IsSingletonComponent(static_cast<ComponentType>(id))) << id;

@@ -2,12 +2,11 @@
 #include "Core/Core.h"
 #include "Core/CoreLog.h"
 #include "Core/Design.h"
-#include "Tests/Core/DesignTestSupport.h"
 #include "Core/GameStateManager.h"
 #include "Base/Log.h"
 #include "Base/Platform.h"
 #include "Tests/Core/RoutineTestRoutine.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <memory>

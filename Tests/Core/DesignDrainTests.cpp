@@ -1,7 +1,8 @@
 // The end-of-frame drain of the Singleton's entity queues through the Design: destruction first,
 // then creation, each draining what its own announcements append.
 
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 #include "Base/Platform.h"
 #include "Base/Timer.h"
 

@@ -1,13 +1,13 @@
 // Editing entity definitions: new definitions, renaming, adding and removing components, and
 // what is refused.
 
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const char* const DESIGN =
+const char* const kDesign =
     "[MAGE]\ntype = Entity\nComponents = Transform,Render,Light\n"
     "[Transform_MAGE]\ntype = Transform\n[Render_MAGE]\ntype = Render\n"
     "[Light_MAGE]\ntype = Light\n"
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         DesignTest::SetUp();
-        ASSERT_TRUE(LoadDesign(DESIGN));
+        ASSERT_TRUE(LoadDesign(kDesign));
         m_mage = D().GetEntityDef("MAGE");
         ASSERT_NE(m_mage, nullptr);
     }
@@ -125,7 +125,7 @@ struct RefusedEdit
     const char* assertion;
 };
 
-const RefusedEdit REFUSED_EDITS[] = {
+const RefusedEdit kRefusedEdits[] = {
     {"add a held type", true, "Transform", "!HasComponent(entity, name)"},
     {"add no class", true, "Wand", "componentmeta != nullptr"},
     {"add a singleton", true, "GameSettings", "!IsSingletonComponent(type)"},
@@ -158,7 +158,7 @@ TEST_F(DesignEditing, AddOntoAnUnlistedComponentBlockIsRefused)
 {
     DestroyDesign();
     m_design = std::make_unique<Design>();
-    ASSERT_TRUE(LoadDesign(std::string(DESIGN) + "[Render_CRATE]\ntype = Render\n"));
+    ASSERT_TRUE(LoadDesign(std::string(kDesign) + "[Render_CRATE]\ntype = Render\n"));
     Component* loose = D().GetComponentDef("Render_CRATE");
     D().AddComponent(D().GetEntityDef("CRATE"), "Render");
     EXPECT_TRUE(Expect("m_componentDefs.find(serializedName) == m_componentDefs.end()"));
@@ -166,6 +166,6 @@ TEST_F(DesignEditing, AddOntoAnUnlistedComponentBlockIsRefused)
     EXPECT_EQ(D().GetComponentDef("Render_CRATE"), loose);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, DesignRefusedEdit, ::testing::ValuesIn(REFUSED_EDITS),
+INSTANTIATE_TEST_SUITE_P(Edits, DesignRefusedEdit, ::testing::ValuesIn(kRefusedEdits),
                          Testing::CaseName<RefusedEdit>);
 } // namespace

@@ -2,15 +2,18 @@
 // Singleton entity and "SCANNER_OBJECT".
 
 #include "Core/BTScriptFunctions.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
-const std::array<std::string, 3> KNIGHT_BLOCKS = {
+const std::array<std::string, 3> kKnightBlocks = {
     "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n",
     "[Transform_PLAYER_KNIGHT]\ntype = Transform\n",
     "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n",
@@ -18,7 +21,7 @@ const std::array<std::string, 3> KNIGHT_BLOCKS = {
 
 std::string KnightDesign()
 {
-    return KNIGHT_BLOCKS[0] + KNIGHT_BLOCKS[1] + KNIGHT_BLOCKS[2];
+    return kKnightBlocks[0] + kKnightBlocks[1] + kKnightBlocks[2];
 }
 
 std::bitset<64> Bits(std::initializer_list<int> bits)
@@ -44,7 +47,7 @@ TEST_F(DesignDefinitions, DefinitionLoadsInAnyBlockOrderWithItsMask)
         SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
         DestroyDesign();
         m_design = std::make_unique<Design>();
-        ASSERT_TRUE(LoadDesign(KNIGHT_BLOCKS[order[0]] + KNIGHT_BLOCKS[order[1]] + KNIGHT_BLOCKS[order[2]]));
+        ASSERT_TRUE(LoadDesign(kKnightBlocks[order[0]] + kKnightBlocks[order[1]] + kKnightBlocks[order[2]]));
 
         EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");
         ASSERT_NE(knight, nullptr);
@@ -122,7 +125,7 @@ TEST_F(DesignDefinitions, CopiesKeepTheNameAndTheDefinition)
 TEST_F(DesignDefinitions, MarkedEntitiesLeaveTheMapsAtOnceAndTheRegistryAtTheRelease)
 {
     ASSERT_TRUE(LoadDesign(KnightDesign()));
-    Testing::TestRoutine& listener = AddListener("Listener");
+    auto& listener = AddRoutine<Testing::TestRoutine>("Listener");
     Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
     const unsigned id = clone->GetId();
     EXPECT_EQ(BTScript::LookUpEntity(id), clone);
@@ -151,7 +154,7 @@ TEST_F(DesignDefinitions, SingletonHoldsTheSingletonTypesAndIsNoLiveEntity)
     Entity* singleton = D().GetSingletonEntity();
     ASSERT_NE(singleton, nullptr);
     EXPECT_EQ(singleton->m_name, "Singleton");
-    EXPECT_EQ(singleton->m_componentMask.to_ullong(), SINGLETON_COMPONENT_MASK);
+    EXPECT_EQ(singleton->m_componentMask.to_ullong(), kSingletonComponentMask);
     EXPECT_EQ(singleton->m_components.size(), 28u);
     for (int id = 0; id < e_ctCount; ++id)
     {
@@ -206,28 +209,34 @@ TEST_F(DesignDefinitions, ScannerObjectIsBuiltInAndNotWritten)
 TEST_F(DesignDefinitions, MissingDesignFileLeavesOnlyTheBuiltInObjects)
 {
     EXPECT_FALSE(D().LoadDesign());
+    // The report names its source from the repository root, wherever the program was built.
+    ASSERT_FALSE(m_asserts.Reports().empty());
+    EXPECT_EQ(m_asserts.Reports().back().file, "Source/Core/DesignFile.cpp");
     EXPECT_TRUE(Expect("!\"Design file not found\""));
     EXPECT_NE(D().GetSingletonEntity(), nullptr);
     ASSERT_EQ(D().GetAllEntityDefs().size(), 1u);
     EXPECT_EQ(D().GetAllEntityDefs().begin()->first, "SCANNER_OBJECT");
 }
 
-TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
+TEST_F(DesignDefinitions, SavedDesignKeepsSingletonAndUnlistedBlocksWithTheirValues)
 {
     ASSERT_TRUE(LoadDesign(KnightDesign() +
                            "[MAGE]\ntype = Entity\nComponents = Render,Transform\n"
                            "[Render_MAGE]\ntype = Render\n[Transform_MAGE]\ntype = Transform\n"
-                           "[Transform_LOOSE]\ntype = Transform\n"
+                           "[Transform_LOOSE]\ntype = Transform\npos = 1,2,3\n"
+                           "[Sky]\ntype = SkyDomeComponent\ntexture = night.png\n"
                            "[Settings]\ntype = GameSettings\n"));
     Component* loose = D().GetComponentDef("Transform_LOOSE");
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(loose->GetParent(), nullptr);
 
+    // The values written are those of the moment of the save.
+    static_cast<Transform*>(loose)->scale = glm::vec3(2);
+    static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"))->texture = "dawn.png";
     ASSERT_TRUE(D().SaveDesign());
     const std::string saved = m_dir.Read("Levels/design.txt");
-    EXPECT_EQ(saved.find("LOOSE"), std::string::npos);
-    EXPECT_EQ(saved.find("Settings"), std::string::npos);
-    EXPECT_EQ(saved.find("GameSettings"), std::string::npos);
+    for (const char* block : {"[Transform_LOOSE]", "[Sky]", "[Settings]"})
+        EXPECT_NE(saved.find(block), std::string::npos) << block;
 
     DestroyDesign();
     m_design = std::make_unique<Design>();
@@ -236,17 +245,53 @@ TEST_F(DesignDefinitions, SavedDesignReadsBackWithoutSingletonAndUnlistedBlocks)
     EXPECT_EQ(D().GetEntityDef("PLAYER_KNIGHT")->m_componentMask, Bits({47, 26}));
     EXPECT_EQ(D().GetEntityDef("MAGE")->m_componentMask, Bits({47, 48}));
     EXPECT_EQ(D().GetComponentDef("Render_MAGE")->GetParent(), D().GetEntityDef("MAGE"));
-    EXPECT_EQ(D().GetComponentDef("Transform_LOOSE"), nullptr);
+    auto* reloaded = static_cast<Transform*>(D().GetComponentDef("Transform_LOOSE"));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetParent(), nullptr);
+    EXPECT_EQ(reloaded->pos, glm::vec3(1, 2, 3));
+    EXPECT_EQ(reloaded->scale, glm::vec3(2));
+    EXPECT_EQ(static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"))->texture,
+              "dawn.png");
 
     // Saving again gives the same text.
     ASSERT_TRUE(D().SaveDesign());
     EXPECT_EQ(m_dir.Read("Levels/design.txt"), saved);
 }
 
+// The game's own design file gives the Singleton its starting values; a save must keep them.
+TEST_F(DesignDefinitions, SavingTheShippedDesignKeepsItsSingletonValues)
+{
+    std::ifstream shipped(std::string(PT_DATA_DIR) + "/Levels/design.txt", std::ios::binary);
+    ASSERT_TRUE(shipped.good());
+    const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LoadDesign(text));
+    const auto singletonTexts = [this]
+    {
+        std::vector<std::string> texts;
+        for (const auto& [type, component] : D().GetSingletonEntity()->m_components)
+            texts.push_back(component->m_meta->ConvertToString(component));
+        return texts;
+    };
+    const std::vector<std::string> loaded = singletonTexts();
+
+    ASSERT_TRUE(D().SaveDesign());
+    const std::string saved = m_dir.Read("Levels/design.txt");
+    for (const char* block : {"[CameraComponent_Singleton]", "[ShadowBufferComponent_Singleton]",
+                              "[SkyDomeComponent_Singleton]", "[PlayerDataComponent_Singleton]"})
+        EXPECT_NE(saved.find(block), std::string::npos) << block;
+
+    DestroyDesign();
+    m_design = std::make_unique<Design>();
+    ASSERT_TRUE(D().LoadDesign());
+    EXPECT_EQ(singletonTexts(), loaded);
+    EXPECT_EQ(static_cast<SkyDomeComponent*>(D().GetSingletonComponent("SkyDomeComponent"))->texture,
+              "sky.jpg");
+}
+
 TEST_F(DesignDefinitions, BlockValuesReachDefinitionsUnlistedBlocksAndSingletons)
 {
-    ASSERT_TRUE(LoadDesign("[Transform_PLAYER_KNIGHT]\ntype = Transform\npos = 1,2,3\n" + KNIGHT_BLOCKS[0] +
-                           KNIGHT_BLOCKS[2] +
+    ASSERT_TRUE(LoadDesign("[Transform_PLAYER_KNIGHT]\ntype = Transform\npos = 1,2,3\n" + kKnightBlocks[0] +
+                           kKnightBlocks[2] +
                            "[Collider_LOOSE]\ntype = Collider\nphysShape = 1\n"
                            "[Sky]\ntype = SkyDomeComponent\ntexture = night.png\n"));
     auto* transform = D().GetEntityDef("PLAYER_KNIGHT")->GetComponent<Transform>();
@@ -316,7 +361,7 @@ struct BadDesignCase
     const char* logText;
 };
 
-const BadDesignCase BAD_DESIGN_CASES[] = {
+const BadDesignCase kBadDesignCases[] = {
     {"unknown type", "[FOO]\ntype = Nonsense\n", "!\"Non Entity/Component block in design file\"",
      "Block FOO isn't a component or entity"},
     {"no type", "[FOO]\nsize = 3\n", "!\"Non Entity/Component block in design file\"",
@@ -359,13 +404,17 @@ class DesignBadInput : public Testing::DesignTest, public ::testing::WithParamIn
 TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
 {
     const BadDesignCase& bad = GetParam();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(LoadDesign(KnightDesign() + bad.blocks));
+    const std::string err = testing::internal::GetCapturedStderr();
     if (bad.assertion)
     {
         EXPECT_TRUE(Expect(bad.assertion));
     }
     EXPECT_EQ(LogCount(bad.logText), 1);
     EXPECT_EQ(LogCount("design.txt"), 1);
+    // Where the user looks, too.
+    EXPECT_NE(err.find(bad.logText), std::string::npos) << err;
 
     // The good definition is whole.
     EntityDef* knight = D().GetEntityDef("PLAYER_KNIGHT");
@@ -387,6 +436,6 @@ TEST_P(DesignBadInput, IsReportedOnceAndTheRestLoads)
     EXPECT_NE(D().CloneEntity("PLAYER_KNIGHT"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(BAD_DESIGN_CASES),
+INSTANTIATE_TEST_SUITE_P(Blocks, DesignBadInput, ::testing::ValuesIn(kBadDesignCases),
                          Testing::CaseName<BadDesignCase>);
 } // namespace

@@ -4,7 +4,7 @@
 #include "Core/BehaviorTree.h"
 #include "Core/Components.h"
 #include "Core/MetaTypes.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,15 +17,7 @@ class EngineComponentTest : public Testing::CheckedTest
 {
 };
 
-/// A pooled copy of source, released at the end of the scope.
-template <class C> struct PooledClone
-{
-    explicit PooledClone(const C& source) : copy(static_cast<C*>(source.Clone())) {}
-    ~PooledClone() { copy->Release(); }
-    PooledClone(const PooledClone&) = delete;
-    PooledClone& operator=(const PooledClone&) = delete;
-    C* copy;
-};
+using Testing::PooledClone;
 
 TEST_F(EngineComponentTest, UnsavedFieldsStartAtTheirDefaults)
 {
@@ -153,13 +145,15 @@ TEST_F(EngineComponentTest, RecordTextsReadWhatTheyHoldAndKeepTheRest)
     EXPECT_EQ(size.height, 480);
     EXPECT_TRUE(size.fullScreen);
 
-    // The four controller slots take exactly four words; any other count reads nothing.
+    // A list of slots takes the text's length; each slot keeps what its word does not name.
     InputData input;
+    input.controllers[1].leftAxis = glm::vec2(0.5f, 0.25f);
     const meta::Type* slots = MetaOf<std::vector<ControllerData>>();
     slots->ConvertFromString(&input.controllers, "{1,0,0,7},{0,1,0,8}");
-    EXPECT_TRUE(Expect("!\"Invalid initial size for serialized array type\""));
-    EXPECT_EQ(input.controllers.size(), 4u);
-    EXPECT_EQ(input.controllers[0].sdlDeviceID, -1);
+    ASSERT_EQ(input.controllers.size(), 2u);
+    EXPECT_EQ(input.controllers[0].sdlDeviceID, 7);
+    EXPECT_EQ(input.controllers[1].sdlDeviceID, 8);
+    EXPECT_EQ(input.controllers[1].leftAxis, glm::vec2(0.5f, 0.25f));
 
     // The sky dome compares by its texture only.
     SkyDomeComponent sky;

@@ -16,37 +16,64 @@ struct CmdLineCase
     const char* nextLevel;
     /// Whether the check on a word before any switch fires.
     bool wordFirst;
+    /// Whether the line naming the known switches goes to standard error.
+    bool usage;
 };
 
 const CmdLineCase kCmdLineCases[] = {
-    {"NoSwitches", {}, false, {}, e_splashscreen, "LevelA", false},
-    {"NoMenu", {"-nomenu"}, false, {{"nomenu", ""}}, e_game, "LevelA", false},
+    {"NoSwitches", {}, false, {}, e_splashscreen, "LevelA", false, false},
+    {"NoMenu", {"-nomenu"}, false, {{"nomenu", ""}}, e_game, "LevelA", false, false},
     {"NoMenuWithLevel",
      {"-nomenu", "-l", "Level2"},
      false,
      {{"nomenu", ""}, {"l", "Level2"}},
      e_game,
      "Level2",
+     false,
      false},
-    {"LevelSwitchWithoutWord", {"-nomenu", "-l"}, false, {{"nomenu", ""}, {"l", ""}}, e_game, "", false},
-    {"LevelWithoutNoMenu", {"-l", "Level2"}, false, {{"l", "Level2"}}, e_splashscreen, "LevelA", false},
-    {"LastWordWins", {"-a", "x", "y"}, false, {{"a", "y"}}, e_splashscreen, "LevelA", false},
-    {"WordBeforeAnySwitch", {"x", "-a", "x"}, false, {{"a", "x"}}, e_splashscreen, "LevelA", true},
-    {"EmptyArgumentsSkipped", {"", "-nomenu", ""}, false, {{"nomenu", ""}}, e_game, "LevelA", false},
+    {"LevelSwitchWithoutWord",
+     {"-nomenu", "-l"},
+     false,
+     {{"nomenu", ""}, {"l", ""}},
+     e_game,
+     "",
+     false,
+     false},
+    {"LevelWithoutNoMenu",
+     {"-l", "Level2"},
+     false,
+     {{"l", "Level2"}},
+     e_splashscreen,
+     "LevelA",
+     false,
+     false},
+    {"LastWordWins", {"-a", "x", "y"}, false, {{"a", "y"}}, e_splashscreen, "LevelA", false, true},
+    {"WordBeforeAnySwitch", {"x", "-a", "x"}, false, {{"a", "x"}}, e_splashscreen, "LevelA", true, true},
+    {"EmptyArgumentsSkipped", {"", "-nomenu", ""}, false, {{"nomenu", ""}}, e_game, "LevelA", false, false},
     {"SwitchTwiceFirstCounts",
      {"-l", "A", "-nomenu", "-l", "B"},
      false,
      {{"l", "A"}, {"nomenu", ""}, {"l", "B"}},
      e_game,
      "A",
+     false,
      false},
-    {"CaseSensitive", {"-NoMenu"}, false, {{"NoMenu", ""}}, e_splashscreen, "LevelA", false},
+    {"CaseSensitive", {"-NoMenu"}, false, {{"NoMenu", ""}}, e_splashscreen, "LevelA", false, true},
+    {"UnknownSwitchStillStarts",
+     {"-nomenu", "-fast", "-l", "Level2"},
+     false,
+     {{"nomenu", ""}, {"fast", ""}, {"l", "Level2"}},
+     e_game,
+     "Level2",
+     false,
+     true},
     {"LevelEditorIgnoresSwitches",
      {"-nomenu", "-l", "Level2"},
      true,
      {{"nomenu", ""}, {"l", "Level2"}},
      e_levelEditor,
      "LevelA",
+     false,
      false},
 };
 
@@ -62,7 +89,12 @@ class GameStateCmdLine : public GameStateTest, public ::testing::WithParamInterf
 TEST_P(GameStateCmdLine, GivesEntriesAndFirstState)
 {
     const CmdLineCase& row = GetParam();
+    testing::internal::CaptureStderr();
     GameStateManager& manager = Create(row.arguments, row.levelEditor);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::size_t usage = err.find(std::string(GameStateManager::GetUsage()) + "\n");
+    EXPECT_EQ(usage != std::string::npos, row.usage) << err;
+    EXPECT_EQ(err.rfind(GameStateManager::GetUsage()), usage) << "the line is shown once";
 
     std::vector<std::pair<std::string, std::string>> entries;
     for (const CmdLineEntry& entry : manager.GetCmdLineEntries())

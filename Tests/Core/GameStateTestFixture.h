@@ -1,14 +1,11 @@
 #pragma once
 
-#include "Core/CoreLog.h"
+#include "Base/Platform.h"
 #include "Core/Design.h"
-#include "Tests/Core/DesignTestSupport.h"
-#include "Core/GameObj.h"
 #include "Core/GameSettings.h"
 #include "Core/GameStateManager.h"
-#include "Base/Log.h"
-#include "Base/Platform.h"
 #include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -20,21 +17,19 @@ namespace Testing
 {
 // A game-state manager over a loaded Design, in a scratch folder with the core log open and an
 // empty level for every name the tests use, driven by a fake clock that each frame's sleep moves
-// on by FrameMs. The routine "Driver" runs on the main thread outside the pausable libraries.
+// on by kFrameMs. The routine "Driver" runs on the main thread outside the pausable libraries.
 class GameStateTest : public CheckedTest
 {
 protected:
-    static constexpr std::uint32_t FrameMs = 100;
+    static constexpr std::uint32_t kFrameMs = 100;
 
     void SetUp() override
     {
         s_now = 1000;
         Platform::SetClock([]() { return s_now; });
-        Platform::SetSleep([](std::uint32_t) { s_now += FrameMs; });
+        Platform::SetSleep([](std::uint32_t) { s_now += kFrameMs; });
         RegisterMissingComponentTypes();
-        m_log = Log::CreateLog("Log_Core.txt");
-        SetCoreLog(m_log);
-        Base::SetAssertLog(m_log);
+        m_log = std::make_unique<CoreLog>();
 
         m_dir.Write("Levels/design.txt", "");
         for (const char* level : {"LevelA", "Level2", "A", ""})
@@ -49,18 +44,13 @@ protected:
 
     void TearDown() override
     {
-        // Entities still alive are announced to the routines while these still run.
-        while (!m_design->GetAllEntities().empty())
-            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
+        DestroyLiveEntities(*m_design);
         GameStateManager::Destroy();
-        ReleaseFlaggedGameObjs();
         m_routines.clear();
         m_driver.reset();
         m_design.reset();
         RoutineManager::SetWorkerThreadCountOverride(0);
-        Base::SetAssertLog(nullptr);
-        SetCoreLog(nullptr);
-        Log::DestroyLog(m_log);
+        m_log.reset();
         Platform::SetSleep(nullptr);
         Platform::SetClock(nullptr);
         CheckedTest::TearDown();
@@ -88,7 +78,7 @@ protected:
     /// The lines of the core log written so far.
     std::vector<std::string> LogLines()
     {
-        m_log->Write();
+        m_log->Get()->Write();
         std::vector<std::string> lines;
         std::string text = m_dir.Read("Log_Core.txt");
         std::size_t begin = 0;
@@ -99,7 +89,7 @@ protected:
 
     static inline std::uint32_t s_now = 0;
     ScratchDir m_dir;
-    Log* m_log = nullptr;
+    std::unique_ptr<CoreLog> m_log;
     std::unique_ptr<Design> m_design;
     GameSettings* m_settings = nullptr;
     std::unique_ptr<TestRoutine> m_driver;

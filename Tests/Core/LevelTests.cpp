@@ -2,18 +2,20 @@
 // counter across level loads, and bad input.
 
 #include "Base/Base.h"
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Core/RoutineTestRoutine.h"
+#include "Tests/Support/CoreFixtures.h"
 #include "Base/TextSerializer.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace
 {
 using Testing::TestRoutine;
 
-const char* const DESIGN =
+const char* const kDesign =
     "[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform,CharacterController\n"
     "[Transform_PLAYER_KNIGHT]\ntype = Transform\n"
     "[CharacterController_PLAYER_KNIGHT]\ntype = CharacterController\n"
@@ -22,9 +24,12 @@ const char* const DESIGN =
     "[GUN]\ntype = Entity\nComponents = Transform,Weapon\n[Transform_GUN]\ntype = Transform\n"
     "[Weapon_GUN]\ntype = Weapon\nprojectileDef = MAGE\nminRange = 2\n"
     "[ORB]\ntype = Entity\nComponents = Transform,Attachable\n[Transform_ORB]\ntype = Transform\n"
-    "[Attachable_ORB]\ntype = Attachable\n";
+    "[Attachable_ORB]\ntype = Attachable\n"
+    "[CHEST]\ntype = Entity\nComponents = Transform,Death,ResourceStore\n[Transform_CHEST]\ntype = Transform\n"
+    "[Death_CHEST]\ntype = Death\nspawnEntity = {MAGE,0.5},{GUN,1}\n"
+    "[ResourceStore_CHEST]\ntype = ResourceStore\nresources = {10,0,0,0},{20,0,0,1}\n";
 
-const char* const LEVEL = "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n"
+const char* const kLevel = "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n"
                           "[CRATE_41]\ntype = Entity\nComponents = Transform,Render\n"
                           "[Transform_41]\ntype = Transform\n[Render_41]\ntype = Render\n"
                           "[MAGE_1_42]\ntype = Entity(MAGE)\n"
@@ -75,7 +80,7 @@ protected:
     void SetUp() override
     {
         DesignTest::SetUp();
-        ASSERT_TRUE(LoadDesign(DESIGN));
+        ASSERT_TRUE(LoadDesign(kDesign));
         m_docs = g_myDocsPath;
         g_myDocsPath = (m_dir.Path() / "My Documents").string();
     }
@@ -92,12 +97,7 @@ protected:
         return D().LoadLevel(name);
     }
     /// What the game-state manager does when a game ends.
-    void DestroyGame()
-    {
-        while (!D().GetAllEntities().empty())
-            D().MarkEntityDestroy(D().GetAllEntities().begin()->second);
-        ReleaseFlaggedGameObjs();
-    }
+    void DestroyGame() { Testing::DestroyLiveEntities(D()); }
     Entity* Named(const std::string& name) { return D().GetEntity(name); }
     std::list<unsigned>& CreateQueue()
     {
@@ -113,7 +113,7 @@ TEST_F(Levels, LoadGivesEntitiesTheirNamesDefinitionsAndComponents)
     m_listeners.push_back(std::make_unique<LevelListener>("Listener"));
     LevelListener& listener = *m_listeners.back();
     const unsigned before = GameObj::GetLastObjectId();
-    ASSERT_TRUE(Load("LevelA", LEVEL));
+    ASSERT_TRUE(Load("LevelA", kLevel));
     EXPECT_EQ(D().GetLevelName(), "LevelA");
 
     Entity* knight = Named("PLAYER_KNIGHT_1");
@@ -150,7 +150,7 @@ TEST_F(Levels, LoadGivesEntitiesTheirNamesDefinitionsAndComponents)
 
 TEST_F(Levels, SavedLevelReloadsAndSavesToTheSameText)
 {
-    ASSERT_TRUE(Load("LevelA", LEVEL));
+    ASSERT_TRUE(Load("LevelA", kLevel));
     ASSERT_TRUE(D().SaveLevel("LevelB"));
 
     // Unchanged clones of a definition are one entity block; the rest is written in full.
@@ -227,6 +227,80 @@ TEST_F(Levels, DeltaBlocksKeepTheDefinitionsPointers)
     EXPECT_EQ(m_dir.Read("Levels/Again.level"), saved);
 }
 
+// A list whose length a designer changed comes back with that length; each entry keeps what its
+// text does not name.
+TEST_F(Levels, ListsGivenAnEntryOrEmptiedSurviveSaveAndReload)
+{
+    Entity* longer = D().CloneEntity("CHEST");
+    auto& spawns = longer->GetComponent<Death>()->spawnEntity;
+    spawns.push_back({D().GetEntityDef("ORB"), 0.25f});
+    Entity* emptied = D().CloneEntity("CHEST");
+    emptied->GetComponent<Death>()->spawnEntity.clear();
+    emptied->GetComponent<ResourceStore>()->resources.clear();
+    ASSERT_TRUE(D().SaveLevel("Lists"));
+    DestroyGame();
+
+    ASSERT_TRUE(D().LoadLevel("Lists"));
+    ASSERT_EQ(D().GetAllEntities().size(), 2u);
+    for (const auto& [id, entity] : D().GetAllEntities())
+    {
+        const auto* death = entity->GetComponent<Death>();
+        const auto* store = entity->GetComponent<ResourceStore>();
+        ASSERT_NE(death, nullptr);
+        ASSERT_NE(store, nullptr);
+        if (store->resources.empty())
+        {
+            EXPECT_TRUE(death->spawnEntity.empty());
+            continue;
+        }
+        ASSERT_EQ(death->spawnEntity.size(), 3u);
+        EXPECT_EQ(death->spawnEntity[0].spawnedEntity, D().GetEntityDef("MAGE"));
+        EXPECT_EQ(death->spawnEntity[2].spawnedEntity, D().GetEntityDef("ORB"));
+        EXPECT_EQ(death->spawnEntity[2].probability, 0.25f);
+        ASSERT_EQ(store->resources.size(), 2u);
+        EXPECT_EQ(store->resources[1].total, 20);
+        EXPECT_TRUE(store->resources[1].destroyOnEmpty);
+    }
+}
+
+// A large level goes through the name index of the text files: saved and read back it is the same
+// level, entity for entity, in the same order.
+TEST_F(Levels, TenThousandEntitiesSaveAndReloadEqual)
+{
+    for (int i = 0; i < 10000; ++i)
+    {
+        Entity* entity = D().CloneEntity(i % 3 == 0 ? "MAGE" : "PLAYER_KNIGHT");
+        if (i % 10 == 0)
+            entity->GetComponent<Transform>()->pos = glm::vec3(static_cast<float>(i), -1.0f, 0.5f);
+    }
+    // Each entity by id order: its name, its definition and the text of each component.
+    const auto level = [this]
+    {
+        std::map<unsigned, std::vector<std::string>> byId;
+        for (const auto& [id, entity] : D().GetAllEntities())
+        {
+            std::vector<std::string>& texts = byId[id];
+            texts.push_back(entity->m_name + " of " + D().GetParentEntityDef(entity)->m_name);
+            for (const auto& [type, component] : entity->m_components)
+                texts.push_back(std::to_string(type) + ": " + component->m_meta->ConvertToString(component));
+            std::sort(texts.begin() + 1, texts.end());
+        }
+        std::vector<std::vector<std::string>> ordered;
+        for (auto& [id, texts] : byId)
+            ordered.push_back(std::move(texts));
+        return ordered;
+    };
+    const auto saved = level();
+    ASSERT_TRUE(D().SaveLevel("Big"));
+    DestroyGame();
+
+    ASSERT_TRUE(D().LoadLevel("Big"));
+    EXPECT_EQ(level(), saved);
+    const std::string text = m_dir.Read("Levels/Big.level");
+    ASSERT_TRUE(D().SaveLevel("Big"));
+    EXPECT_EQ(m_dir.Read("Levels/Big.level"), text);
+}
+
 TEST_F(Levels, EntityReferencesPointAtTheSameEntitiesAfterAReload)
 {
     // The first orb follows the second, whose block comes later; the second follows itself.
@@ -296,7 +370,7 @@ TEST_F(Levels, NewLevelNeverReusesALiveIdNorAnnouncesAStaleRequest)
     LevelListener& listener = *m_listeners.back();
 
     // A previous game: a clone still queued, and an entity that outlives the game.
-    ASSERT_TRUE(Load("LevelA", LEVEL));
+    ASSERT_TRUE(Load("LevelA", kLevel));
     D().CloneEntity("PLAYER_KNIGHT");
     Entity* survivor = D().CloneEntity("MAGE");
     EXPECT_FALSE(CreateQueue().empty());
@@ -326,19 +400,25 @@ TEST_F(Levels, SaveGameWritesUnderTheDocumentsFolder)
     EXPECT_TRUE(D().SaveGame("LevelA"));
 }
 
-TEST_F(Levels, SaveNamesThatLeaveTheFolderAreRefused)
+TEST_F(Levels, SaveNamesThatLeaveTheFolderOrHoldControlCharactersAreRefused)
 {
     D().CloneEntity("PLAYER_KNIGHT");
-    for (const char* name : {"../Outside", "Sub/Level", "Sub\\Level", "..", "", "A..B"})
+    const std::string names[] = {"../Outside", "Sub/Level", "Sub\\Level", "..", "", "A..B",
+                                 std::string("ab\0cd", 5), "tab\tname", "bell\x07", "del\x7f"};
+    for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(D().SaveLevel(name));
         EXPECT_FALSE(D().SaveGame(name));
     }
-    EXPECT_EQ(LogCount("is no plain file name"), 12);
+    EXPECT_EQ(LogCount("is no plain file name"), 20);
+    EXPECT_EQ(LogCount("'ab\\x00cd'"), 2);
     EXPECT_FALSE(std::filesystem::exists("Outside.level"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g_myDocsPath) / "Outside"));
+    EXPECT_FALSE(std::filesystem::exists("Levels/ab"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g_myDocsPath) / "Saves" / "ab"));
     EXPECT_TRUE(D().SaveLevel("Plain_Name-2"));
+    EXPECT_TRUE(D().SaveLevel("Caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
 TEST_F(Levels, MissingLevelLoadsNothing)
@@ -357,7 +437,7 @@ struct BadLevelCase
     const char* logText;
 };
 
-const BadLevelCase BAD_LEVEL_CASES[] = {
+const BadLevelCase kBadLevelCases[] = {
     {"unknown type", "[FOO_9]\ntype = Nonsense\n", "!\"Non Entity/Component block in Level file\"",
      "Block FOO_9 isn't a component or entity"},
     {"duplicate id", "[CRATE_40]\ntype = Entity\nComponents = Transform\n",
@@ -386,11 +466,15 @@ class LevelBadInput : public Levels, public ::testing::WithParamInterface<BadLev
 TEST_P(LevelBadInput, IsReportedOnceAndTheRestLoads)
 {
     const BadLevelCase& bad = GetParam();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(
         Load("Bad", "[PLAYER_KNIGHT_1_40]\ntype = Entity(PLAYER_KNIGHT)\n" + std::string(bad.blocks)));
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Expect(bad.assertion));
     EXPECT_EQ(LogCount(bad.logText), 1);
     EXPECT_EQ(LogCount("Levels/Bad.level"), 1);
+    // Where the user looks, too.
+    EXPECT_NE(err.find(bad.logText), std::string::npos) << err;
 
     Entity* knight = Named("PLAYER_KNIGHT_1");
     ASSERT_NE(knight, nullptr);
@@ -405,6 +489,6 @@ TEST_P(LevelBadInput, IsReportedOnceAndTheRestLoads)
     EXPECT_TRUE(D().SaveLevel("Again"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, LevelBadInput, ::testing::ValuesIn(BAD_LEVEL_CASES),
+INSTANTIATE_TEST_SUITE_P(Blocks, LevelBadInput, ::testing::ValuesIn(kBadLevelCases),
                          Testing::CaseName<BadLevelCase>);
 } // namespace

@@ -8,7 +8,7 @@ namespace Testing
 {
 // Every registrar run of the core library's load, in order (the pools run between the head and
 // "Status"; the behaviour-tree script functions run before the head).
-inline const std::vector<std::string> k_loadOrder = {"int",
+inline const std::vector<std::string> kLoadOrder = {"int",
                                                      "int *",
                                                      "bool",
                                                      "bool *",
@@ -237,5 +237,5 @@ inline const std::vector<std::string> k_loadOrder = {"int",
                                                      "EditorWindows *",
                                                      "EditorWindows"};
 /// "int" to "vector<EntityDef*>": the basic types, the core classes and their pointer and array types.
-inline constexpr std::size_t k_loadOrderHeadSize = 44;
+inline constexpr std::size_t kLoadOrderHeadSize = 44;
 } // namespace Testing

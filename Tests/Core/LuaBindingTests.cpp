@@ -5,8 +5,8 @@
 
 using namespace LuaTest;
 
-static_assert(!Lua::k_pointerHasMethods<Entity>, "an entity pointer reaches Lua without methods");
-static_assert(Lua::k_pointerHasMethods<Sample>);
+static_assert(!Lua::kPointerHasMethods<Entity>, "an entity pointer reaches Lua without methods");
+static_assert(Lua::kPointerHasMethods<Sample>);
 
 namespace
 {

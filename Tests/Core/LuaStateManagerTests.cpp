@@ -60,7 +60,7 @@ TEST(LuaStateManagerVectorScript, ShippedScriptDefinesTheVectorTable)
 {
     Base::AssertRecorder asserts;
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path() / "../../Data");
+    std::filesystem::current_path(PT_DATA_DIR);
     testing::internal::CaptureStdout();
     {
         Lua::LuaStateManager lua;

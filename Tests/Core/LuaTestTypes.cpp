@@ -16,8 +16,7 @@ template <class T> const meta::Type* Value(const char* name, std::vector<std::un
 {
     if (const meta::Type* registered = meta::Instance::Get<T>())
         return registered;
-    auto* type = new meta::Type(name, sizeof(T), Lua::ValuePushToLua<T>, Lua::ValueSetFromLua<T>, nullptr,
-                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto* type = new meta::Type(name, sizeof(T), {Lua::ValuePushToLua<T>, Lua::ValueSetFromLua<T>});
     owned.emplace_back(type);
     meta::Instance::Set<T>(type);
     return type;
@@ -42,7 +41,7 @@ struct Owner
     template <class T> meta::StructType* Struct(const char* name, const meta::StructType* base = nullptr)
     {
         auto* type = new meta::StructType(name, sizeof(T), Lua::StructLuaGetter<T>, Lua::StructLuaSetter<T>,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, base);
+                                          meta::TypeCallbacks{}, base);
         structs.emplace_back(type);
         meta::Instance::Set<T>(type);
         return type;
@@ -65,27 +64,24 @@ struct Owner
         t.quatType = Value<glm::quat>("glm::quat", values);
 
         // Enums use the pair of "char"
-        mood =
-            std::make_unique<meta::EnumType>("Mood", 1, Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mood = std::make_unique<meta::EnumType>(
+            "Mood", 1, meta::TypeCallbacks{Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>});
         mood->AddMember(new meta::MemberEnum("Sad", -1, mood.get()));
         mood->AddMember(new meta::MemberEnum("Calm", 0, mood.get()));
         mood->AddMember(new meta::MemberEnum("Glad", 2, mood.get()));
         meta::Instance::Set<Mood>(mood.get());
         t.moodType = mood.get();
 
-        list = std::make_unique<meta::ArrayType>("vector<int>", sizeof(std::vector<int>), t.intType, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr, nullptr);
+        list = std::make_unique<meta::ArrayType>("vector<int>", sizeof(std::vector<int>), t.intType,
+                                                 meta::TypeCallbacks{}, meta::ArrayElementCallbacks{});
         t.intListType = list.get();
 
         meta::StructType* inner = Struct<Inner>("Inner");
         Add(inner, "value", &Inner::value, t.intType);
         t.innerType = inner;
 
-        values.emplace_back(new meta::Type("Sample *", sizeof(Sample*), Lua::PointerPushToLua<Sample>,
-                                           Lua::PointerSetFromLua<Sample>, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr));
+        values.emplace_back(new meta::Type("Sample *", sizeof(Sample*),
+                                           {Lua::PointerPushToLua<Sample>, Lua::PointerSetFromLua<Sample>}));
         t.samplePointerType = values.back().get();
         meta::Instance::Set<Sample*>(t.samplePointerType);
 

@@ -35,7 +35,7 @@ template <class T> class ScopedInstance
 {
 public:
     explicit ScopedInstance(const char* name)
-        : m_type(name, sizeof(T), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        : m_type(name, sizeof(T), TypeCallbacks{}),
           m_previous(Instance::Get<T>())
     {
         Instance::Set<T>(&m_type);

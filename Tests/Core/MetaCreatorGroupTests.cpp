@@ -56,11 +56,9 @@ struct Part
 #define PT_REGISTRATION_GROUPTEST(R)                                                                         \
     R(ENUM, Mood, Mood, "GroupTest.Mood")                                                                    \
     R(ENUM, Phase, Phase, "GroupTest.Phase")                                                                 \
-    R(POINTER, Point, Point*, "GroupTest.Point *")                                                           \
     R(STRUCT, Point, Point, "GroupTest.Point")                                                               \
     R(ARRAY, Point, Point, "vector<GroupTest.Point>")                                                        \
     R(STRUCT, Empty, Empty, "GroupTest.Empty")                                                               \
-    R(POINTER, Part, Part*, "GroupTest.Part *")                                                              \
     R(COMPONENT, Part, Part, "GroupTest.Part")                                                               \
     R(ARRAY, Point, Point, "vector<GroupTest.Point>")
 

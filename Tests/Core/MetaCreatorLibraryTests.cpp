@@ -30,7 +30,8 @@ TEST_F(SecondLibrary, ReusesTheCoreLibrarysTypesAndAddsOnlyItsOwn)
     EXPECT_EQ(typeOf("int"), meta::GetName("int"));
     EXPECT_EQ(typeOf("LocalEntity"), meta::GetName("Entity"));
 
-    // Only the library's own types were added: its struct, its array and its signature.
+    // Only the library's own types were added: its struct with its pointer type, its array and its
+    // signature.
     const meta::Type* signature = typeOf("signature");
     ASSERT_NE(signature, nullptr);
     std::set<std::string> added;
@@ -40,7 +41,8 @@ TEST_F(SecondLibrary, ReusesTheCoreLibrarysTypesAndAddsOnlyItsOwn)
             added.insert(name);
             EXPECT_NE(object, nullptr) << name;
         }
-    EXPECT_EQ(added, (std::set<std::string>{"PluginPoint", "vector<PluginPoint>", signature->GetName()}));
+    EXPECT_EQ(added, (std::set<std::string>{"PluginPoint *", "PluginPoint", "vector<PluginPoint>",
+                                            signature->GetName()}));
 
     // The library's struct is built from the core library's member types.
     const meta::StructType* point = meta::GetStruct("PluginPoint");

@@ -43,9 +43,11 @@ struct HeadRow
     {#kind, name, PT_TEST_INSTANCE_##kind(type), static_cast<unsigned>(PT_TEST_SIZE_##kind(type)),           \
      std::string(#kind) == "ARRAY" ? Instance::Get<type>() : nullptr},
 
+#define PT_TEST_HEAD_RUNS(kind, token, type, name) PT_ROW_RUNS(PT_TEST_HEAD_ROW, kind, token, type, name)
+
 std::vector<HeadRow> HeadRows()
 {
-    return {PT_REGISTRATION_HEAD(PT_TEST_HEAD_ROW)};
+    return {PT_REGISTRATION_HEAD(PT_TEST_HEAD_RUNS)};
 }
 
 class MetaCreator : public Testing::CheckedTest
@@ -68,8 +70,8 @@ TEST_F(MetaCreator, CoreLoadRegistersTheHeadInTheListOrderWithEachKind)
     std::vector<std::string> names;
     for (const HeadRow& row : rows)
         names.push_back(row.name);
-    EXPECT_EQ(names, std::vector<std::string>(Testing::k_loadOrder.begin(),
-                                              Testing::k_loadOrder.begin() + Testing::k_loadOrderHeadSize));
+    EXPECT_EQ(names, std::vector<std::string>(Testing::kLoadOrder.begin(),
+                                              Testing::kLoadOrder.begin() + Testing::kLoadOrderHeadSize));
 
     for (const HeadRow& row : rows)
     {
@@ -153,8 +155,7 @@ TEST_F(MetaCreator, ASecondRegistrarOfATypeChangesNothing)
 
     {
         ValueTypeRegistrar<int> again("int");
-        TypeCreator<int> other("int", 99, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr);
+        TypeCreator<int> other("int", 99, TypeCallbacks{});
         ArrayTypeRegistrar<int> vector("vector<int>");
         PointerTypeRegistrar<Entity*> pointer("Entity *");
         ClassTypeRegistrar<EntityDef> definition("EntityDef");
@@ -206,10 +207,8 @@ TEST_F(MetaCreator, MemberAddersReportAndStillAdd)
     for (const auto& adder : adders)
     {
         SCOPED_TRACE(adder.label);
-        StructType base("Test.Base", 8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr);
-        StructType derived("Test.Derived", 16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, &base);
+        StructType base("Test.Base", 8, nullptr, nullptr, TypeCallbacks{}, nullptr);
+        StructType derived("Test.Derived", 16, nullptr, nullptr, TypeCallbacks{}, &base);
         adder.add("id", 0, &base, Instance::Get<int>(), true);
         adder.add("speed", 8, &derived, Instance::Get<float>(), true);
         EXPECT_TRUE(m_asserts.Reports().empty());
@@ -226,7 +225,7 @@ TEST_F(MetaCreator, MemberAddersReportAndStillAdd)
         EXPECT_EQ(derived.GetMember("untyped")->GetType(), nullptr);
     }
 
-    EnumType mood("Test.Mood", 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EnumType mood("Test.Mood", 1, TypeCallbacks{});
     AddEnumMember("e_calm", 0, &mood);
     AddEnumMember("e_calm", 3, &mood);
     ExpectReport("enummeta->GetMember(name) == nullptr", 211);

@@ -14,18 +14,17 @@ using meta::Base; // not the namespace Base
 
 Type* NewType(const char* name)
 {
-    return new Type(name, 4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return new Type(name, 4, TypeCallbacks{});
 }
 
 StructType* NewStruct(const char* name, const StructType* base = nullptr)
 {
-    return new StructType(name, 8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          base);
+    return new StructType(name, 8, nullptr, nullptr, TypeCallbacks{}, base);
 }
 
 EnumType* NewEnum(const char* name)
 {
-    return new EnumType(name, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return new EnumType(name, 1, TypeCallbacks{});
 }
 
 class MetaRegistry : public Testing::CheckedTest
@@ -55,7 +54,7 @@ struct Kind
     int line;
 };
 
-const Kind kinds[] = {
+const Kind kKinds[] = {
     {"Register", [](const char* n) -> Base* { return NewType(n); }, [](const Base* o) { Register(o); },
      [](const char* n) { return GetName(n); }, [](const char* n) { return IsRegisteredName(n); },
      [](const Base* o) { delete static_cast<const Type*>(o); }, "!\"Meta already registered.\"", 192},
@@ -89,7 +88,7 @@ bool OwnedByStructOrEnumMap(const Kind& kind)
 
 TEST_F(MetaRegistry, ASecondObjectUnderOneNameIsReportedAndTakesThePlaceOfTheFirst)
 {
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.label);
         const std::string name = std::string("Duplicate.") + kind.label;
@@ -113,7 +112,7 @@ TEST_F(MetaRegistry, ASecondObjectUnderOneNameIsReportedAndTakesThePlaceOfTheFir
 
 TEST_F(MetaRegistry, ALookUpBeforeRegistrationLeavesANullEntryThatOnlyRegisterIgnores)
 {
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.label);
         const std::string name = std::string("Early.") + kind.label;
@@ -135,7 +134,7 @@ TEST_F(MetaRegistry, ALookUpBeforeRegistrationLeavesANullEntryThatOnlyRegisterIg
 
 TEST_F(MetaRegistry, IsRegisteredOnlySearches)
 {
-    for (const Kind& kind : kinds)
+    for (const Kind& kind : kKinds)
     {
         SCOPED_TRACE(kind.label);
         const std::string name = std::string("Searched.") + kind.label;
@@ -191,8 +190,7 @@ void FillAndDestroyRegistry()
     Register(function);
     RegisterFunction(new Function("Destroy.Run", function, nullptr, nullptr));
 
-    Register(new ArrayType("Destroy.vector<int>", 24, intType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr));
+    Register(new ArrayType("Destroy.vector<int>", 24, intType, TypeCallbacks{}, ArrayElementCallbacks{}));
 
     EnumType* colour = NewEnum("Destroy.Colour");
     colour->AddMember(new MemberEnum("e_red", 0, colour));
@@ -206,20 +204,18 @@ void FillAndDestroyRegistry()
     Register(point);
     RegisterStruct(point);
 
-    auto* entity = new ClassType("Destroy.Entity", 16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr);
+    auto* entity = new ClassType("Destroy.Entity", 16, nullptr, nullptr, TypeCallbacks{}, nullptr);
     entity->AddMember(new Member("id", 0, entity, intType, true));
     entity->AddMemberFunction(new MemberFunction("Kill", 0, entity, function, nullptr, nullptr));
     Register(entity);
     RegisterStruct(entity);
-    auto* entityDef = new ClassType("Destroy.EntityDef", 24, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, Cast<StructType>(GetName("Destroy.Entity")));
+    auto* entityDef = new ClassType("Destroy.EntityDef", 24, nullptr, nullptr, TypeCallbacks{},
+                                    Cast<StructType>(GetName("Destroy.Entity")));
     Register(entityDef);
     RegisterStruct(entityDef);
 
-    auto* transform = new ComponentType(
-        "Destroy.Transform", 48, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        [] { return static_cast<void*>(&pooled); }, nullptr, false);
+    auto* transform = new ComponentType("Destroy.Transform", 48, nullptr, nullptr, TypeCallbacks{},
+                                        [] { return static_cast<void*>(&pooled); }, nullptr, false);
     transform->AddMember(new Member("position", 0, transform, intType, true));
     transform->AddMemberFunction(new MemberFunction("Move", 0, transform, function, nullptr, nullptr));
     Register(transform);

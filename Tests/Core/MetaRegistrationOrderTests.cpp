@@ -8,14 +8,16 @@
 
 namespace
 {
-using Testing::k_loadOrder;
+using Testing::kLoadOrder;
 
 std::vector<std::string> DeclaredOrder()
 {
     std::vector<std::string> names;
 #define PT_COLLECT_NAME(kind, token, type, name) names.emplace_back(name);
-    PT_REGISTRATION_HEAD(PT_COLLECT_NAME)
-    PT_REGISTRATION_CATALOGUE(PT_COLLECT_NAME)
+#define PT_COLLECT_ROW(kind, token, type, name) PT_ROW_RUNS(PT_COLLECT_NAME, kind, token, type, name)
+    PT_REGISTRATION_HEAD(PT_COLLECT_ROW)
+    PT_REGISTRATION_CATALOGUE(PT_COLLECT_ROW)
+#undef PT_COLLECT_ROW
 #undef PT_COLLECT_NAME
     return names;
 }
@@ -23,11 +25,11 @@ std::vector<std::string> DeclaredOrder()
 
 TEST(MetaRegistrationOrder, DeclaredRowsFollowTheLoadList)
 {
-    EXPECT_EQ(DeclaredOrder(), k_loadOrder);
+    EXPECT_EQ(DeclaredOrder(), kLoadOrder);
 }
 
 TEST(MetaRegistrationOrder, EveryNameIsRegisteredAfterLoad)
 {
-    for (const auto& name : k_loadOrder)
+    for (const auto& name : kLoadOrder)
         EXPECT_TRUE(meta::IsRegisteredName(name.c_str())) << name;
 }

@@ -1,6 +1,6 @@
 // Text form, block form, compare and copy of structs and arrays, with meta types built by hand.
 
-#include "Core/MetaSerialization.h"
+#include "Core/MetaRegistration.h"
 #include "Tests/Support/TestSupport.h"
 
 #include <cstddef>
@@ -66,9 +66,7 @@ public:
         Value<float>("float");
         Value<std::string>("string");
         Value<glm::vec3>("glm::vec3");
-        Own(m_types, new meta::Type("Probe *", sizeof(Probe*), nullptr, nullptr, PointerDeserialize,
-                                    PointerSerialize, PointerConvertFromString, PointerConvertToString,
-                                    ValueCompare<Probe*>, ValueAssign<Probe*>));
+        Own(m_types, new meta::Type("Probe *", sizeof(Probe*), meta::PointerFamily<Probe*>()));
         Publish<Probe*>(m_types.back().get());
 
         Array<int>("vector<int>");
@@ -126,27 +124,20 @@ private:
 
     template <class T> void Value(const char* name)
     {
-        Own(m_types, new meta::Type(name, sizeof(T), nullptr, nullptr, ValueDeserialize<T>, ValueSerialize<T>,
-                                    ValueConvertFromString<T>, ValueConvertToString<T>, ValueCompare<T>,
-                                    ValueAssign<T>));
+        Own(m_types, new meta::Type(name, sizeof(T), meta::ValueFamily<T>()));
         Publish<T>(m_types.back().get());
     }
 
     template <class T> void Array(const char* name)
     {
-        Own(m_arrays, new meta::ArrayType(name, sizeof(std::vector<T>), Get<T>(), ArrayDeserialize<T>,
-                                          ArraySerialize<T>, ArrayConvertFromString<T>,
-                                          ArrayConvertToString<T>, ArrayCompare<T>, ArrayAssign<T>,
-                                          ArrayGetSize<T>, ArraySetSize<T>, ArrayGetElement<T>));
+        Own(m_arrays, new meta::ArrayType(name, sizeof(std::vector<T>), Get<T>(), meta::ArrayFamily<T>(),
+                                          {ArrayGetSize<T>, ArraySetSize<T>, ArrayGetElement<T>}));
         Publish<std::vector<T>>(m_arrays.back().get());
     }
 
     template <class T> meta::StructType* Struct(const char* name)
     {
-        Own(m_structs,
-            new meta::StructType(name, sizeof(T), nullptr, nullptr, StructDeserialize<T>, StructSerialize<T>,
-                                 StructConvertFromString<T>, StructConvertToString<T>, StructCompare<T>,
-                                 StructAssign<T>, nullptr));
+        Own(m_structs, new meta::StructType(name, sizeof(T), nullptr, nullptr, meta::StructFamily<T>(), nullptr));
         Publish<T>(m_structs.back().get());
         return m_structs.back().get();
     }
@@ -315,15 +306,16 @@ TEST_F(StructTextTest, MemberByMemberReadNullsPlainPointers)
     EXPECT_EQ(h.link, nullptr);
 }
 
-TEST_F(StructTextTest, ArrayTextGrowsAnEmptyVectorOrFillsOneOfEqualLength)
+TEST_F(StructTextTest, ArrayTextGivesTheVectorItsLength)
 {
-    std::vector<int> empty, two{8, 9}, three{7, 7, 7};
+    std::vector<int> empty, two{8, 9}, three{7, 7, 7}, four{1, 2, 3, 4};
     Read(empty, "1,2,3");
     EXPECT_EQ(empty, (std::vector<int>{1, 2, 3}));
 
     Read(two, "1,2,3");
-    EXPECT_TRUE(Expect("!\"Invalid initial size for serialized array type\""));
-    EXPECT_EQ(two, (std::vector<int>{8, 9}));
+    EXPECT_EQ(two, (std::vector<int>{1, 2, 3}));
+    Read(four, "5,6");
+    EXPECT_EQ(four, (std::vector<int>{5, 6}));
 
     Read(three, "1,2,3");
     EXPECT_EQ(three, (std::vector<int>{1, 2, 3}));

@@ -16,20 +16,17 @@ using meta::Base; // not the namespace Base
 
 std::unique_ptr<Type> MakeType(const char* name, unsigned size = 4)
 {
-    return std::make_unique<Type>(name, size, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr);
+    return std::make_unique<Type>(name, size, TypeCallbacks{});
 }
 
 std::unique_ptr<StructType> MakeStruct(const char* name, const StructType* base = nullptr)
 {
-    return std::make_unique<StructType>(name, 64, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, base);
+    return std::make_unique<StructType>(name, 64, nullptr, nullptr, TypeCallbacks{}, base);
 }
 
 std::unique_ptr<ClassType> MakeClass(const char* name, const StructType* base = nullptr)
 {
-    return std::make_unique<ClassType>(name, 64, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, base);
+    return std::make_unique<ClassType>(name, 64, nullptr, nullptr, TypeCallbacks{}, base);
 }
 
 // A serializer for callbacks that never touch it.
@@ -59,19 +56,15 @@ std::vector<std::string> Names(const MemberMap& members)
 class MetaKinds : public Testing::CheckedTest
 {
 protected:
-    Type type{"int", 4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Type type{"int", 4, TypeCallbacks{}};
     FunctionType functionType{"void (*)()", sizeof(void (*)())};
-    ArrayType arrayType{"vector<int>", 24,      &type,   nullptr, nullptr, nullptr,
-                        nullptr,       nullptr, nullptr, nullptr, nullptr, nullptr};
-    EnumType enumType{"Colour", 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ArrayType arrayType{"vector<int>", 24, &type, TypeCallbacks{}, ArrayElementCallbacks{}};
+    EnumType enumType{"Colour", 1, TypeCallbacks{}};
     MemberEnum memberEnum{"e_red", 1, &enumType};
     Function function{"DoIt", &functionType, nullptr, nullptr};
-    StructType structType{"Point", 8,       nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, nullptr, nullptr};
-    ClassType classType{"Entity", 8,       nullptr, nullptr, nullptr, nullptr,
-                        nullptr,  nullptr, nullptr, nullptr, nullptr};
-    ComponentType componentType{"Transform", 8,       nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr,     nullptr, nullptr, nullptr, nullptr, false};
+    StructType structType{"Point", 8, nullptr, nullptr, TypeCallbacks{}, nullptr};
+    ClassType classType{"Entity", 8, nullptr, nullptr, TypeCallbacks{}, nullptr};
+    ComponentType componentType{"Transform", 8, nullptr, nullptr, TypeCallbacks{}, nullptr, nullptr, false};
     Base base{"base"};
     Member member{"x", 0, &structType, &type, true};
     MemberFunction memberFunction{"Run", 0, &classType, &functionType, nullptr, nullptr};
@@ -172,9 +165,11 @@ TEST_F(MetaKinds, CallbacksTheKindLeavesNullAreReportedNotCalled)
     structType.PushToLua(nullptr, &value);
     arrayType.SetFromLua(nullptr, &value, 1);
     for (const char* text :
-         {"m_setFromLua != nullptr", "m_deserialize != nullptr", "m_serialize != nullptr",
-          "m_convertFromString != nullptr", "m_convertToString != nullptr", "m_compare != nullptr",
-          "m_assign != nullptr", "m_pushToLua != nullptr", "m_setFromLua != nullptr"})
+         {"m_callbacks.setFromLua != nullptr", "m_callbacks.deserialize != nullptr",
+          "m_callbacks.serialize != nullptr", "m_callbacks.convertFromString != nullptr",
+          "m_callbacks.convertToString != nullptr", "m_callbacks.compare != nullptr",
+          "m_callbacks.assign != nullptr", "m_callbacks.pushToLua != nullptr",
+          "m_callbacks.setFromLua != nullptr"})
         EXPECT_TRUE(Expect(text)) << text;
 }
 
@@ -188,7 +183,8 @@ TEST(MetaType, ForwardsEachOperationToItsCallback)
 {
     Recorded::calls.clear();
     Type type(
-        "int", 4, [](lua_State*, const void*) { Recorded::calls.push_back("push"); },
+        "int", 4,
+        {[](lua_State*, const void*) { Recorded::calls.push_back("push"); },
         [](lua_State*, void*, int index) { Recorded::calls.push_back("set " + std::to_string(index)); },
         [](void*, TextSerializer&, int block, const std::string& key)
         { Recorded::calls.push_back("read " + std::to_string(block) + " " + key); },
@@ -198,7 +194,7 @@ TEST(MetaType, ForwardsEachOperationToItsCallback)
         [](const void* value) { return std::to_string(*static_cast<const int*>(value)); },
         [](const void* a, const void* b)
         { return *static_cast<const int*>(a) == *static_cast<const int*>(b); },
-        [](const void* from, void* to) { *static_cast<int*>(to) = *static_cast<const int*>(from); });
+         [](const void* from, void* to) { *static_cast<int*>(to) = *static_cast<const int*>(from); }});
 
     int a = 0, b = 7;
     TextSerializer& serializer = UnusedSerializer();
@@ -220,11 +216,10 @@ TEST(MetaArrayType, ForwardsSizeResizeAndElementToItsCallbacks)
 {
     auto element = MakeType("int");
     ArrayType array(
-        "vector<int>", sizeof(std::vector<int>), element.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,
-        [](const void* v) { return static_cast<unsigned>(static_cast<const std::vector<int>*>(v)->size()); },
-        [](void* v, unsigned n) { static_cast<std::vector<int>*>(v)->resize(n); },
-        [](void* v, unsigned i) -> void* { return &(*static_cast<std::vector<int>*>(v))[i]; });
+        "vector<int>", sizeof(std::vector<int>), element.get(), TypeCallbacks{},
+        {[](const void* v) { return static_cast<unsigned>(static_cast<const std::vector<int>*>(v)->size()); },
+         [](void* v, unsigned n) { static_cast<std::vector<int>*>(v)->resize(n); },
+         [](void* v, unsigned i) -> void* { return &(*static_cast<std::vector<int>*>(v))[i]; }});
 
     std::vector<int> values{5, 6};
     EXPECT_EQ(array.ElementType(), element.get());
@@ -329,13 +324,11 @@ struct Visits
 
 TEST_F(MetaStructMembers, AllMembersAreReadAndWrittenInAddOrderAtTheirOffsetsUnderTheirNames)
 {
-    Type recorded(
-        "int", 4, nullptr, nullptr,
-        [](void* value, TextSerializer&, int, const std::string& key)
-        { Visits::seen.emplace_back(value, key); },
-        [](const void* value, TextSerializer&, int, const std::string& key)
-        { Visits::seen.emplace_back(value, key); },
-        nullptr, nullptr, nullptr, nullptr);
+    Type recorded("int", 4,
+                  {.deserialize = [](void* value, TextSerializer&, int, const std::string& key)
+                   { Visits::seen.emplace_back(value, key); },
+                   .serialize = [](const void* value, TextSerializer&, int, const std::string& key)
+                   { Visits::seen.emplace_back(value, key); }});
     auto base = MakeStruct("Base");
     base->AddMember(new Member("inherited", 0, base.get(), &recorded, true));
     auto type = MakeStruct("Sample", base.get());
@@ -373,8 +366,7 @@ TEST(MetaStructType, KeepsItsLuaAccessorsAndLeavesItsValueCallbacksForLuaNull)
 {
     lua_CFunction getter = [](lua_State*) { return 1; };
     lua_CFunction setter = [](lua_State*) { return 0; };
-    StructType type("Point", 8, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr);
+    StructType type("Point", 8, getter, setter, TypeCallbacks{}, nullptr);
     EXPECT_EQ(type.LuaGetter(), getter);
     EXPECT_EQ(type.LuaSetter(), setter);
     EXPECT_EQ(type.GetBaseClass(), nullptr);
@@ -383,7 +375,7 @@ TEST(MetaStructType, KeepsItsLuaAccessorsAndLeavesItsValueCallbacksForLuaNull)
 
 TEST(MetaEnumType, HoldsItsEnumeratorsByNameAndALaterOneReplacesAnEarlier)
 {
-    EnumType colour("Colour", 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EnumType colour("Colour", 1, TypeCallbacks{});
     colour.AddMember(new MemberEnum("e_red", 0, &colour));
     colour.AddMember(new MemberEnum("e_none", -1, &colour));
     colour.AddMember(new MemberEnum("e_blue", 2, &colour));
@@ -462,10 +454,8 @@ TEST(MetaComponentType, AllocatesFromItsPoolAndKnowsWhetherItIsASingleton)
 {
     static int pooled = 0;
     ComponentType single(
-        "GameSettings", 4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        [] { return static_cast<void*>(&pooled); }, nullptr, true);
-    ComponentType plain("Transform", 4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, false);
+        "GameSettings", 4, nullptr, nullptr, TypeCallbacks{}, [] { return static_cast<void*>(&pooled); }, nullptr, true);
+    ComponentType plain("Transform", 4, nullptr, nullptr, TypeCallbacks{}, nullptr, nullptr, false);
     EXPECT_TRUE(single.IsSingleton());
     EXPECT_EQ(single.Allocate(), &pooled);
     EXPECT_FALSE(plain.IsSingleton());

@@ -3,7 +3,7 @@
 
 #include "Core/Components.h"
 #include "Tests/Core/CountingTask.h"
-#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstring>
 #include <glm/glm.hpp>
@@ -15,15 +15,7 @@ class SceneComponentTest : public Testing::CheckedTest
 {
 };
 
-/// A pooled copy of source, released at the end of the scope.
-template <class C> struct PooledClone
-{
-    explicit PooledClone(const C& source) : copy(static_cast<C*>(source.Clone())) {}
-    ~PooledClone() { copy->Release(); }
-    PooledClone(const PooledClone&) = delete;
-    PooledClone& operator=(const PooledClone&) = delete;
-    C* copy;
-};
+using Testing::PooledClone;
 
 /// Stands for an object of an outside library; never dereferenced.
 template <class T> T* Fake()

@@ -78,13 +78,12 @@ struct TestTypes
     TestTypes()
     {
         LuaTest::GetTypes();
-        shapePointer = std::make_unique<meta::Type>("Shape *", sizeof(Shape*), Lua::PointerPushToLua<Shape>,
-                                                    Lua::PointerSetFromLua<Shape>, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr);
+        shapePointer = std::make_unique<meta::Type>(
+            "Shape *", sizeof(Shape*),
+            meta::TypeCallbacks{Lua::PointerPushToLua<Shape>, Lua::PointerSetFromLua<Shape>});
         meta::Instance::Set<Shape*>(shapePointer.get());
-        tone =
-            std::make_unique<meta::EnumType>("Tone", 1, Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        tone = std::make_unique<meta::EnumType>(
+            "Tone", 1, meta::TypeCallbacks{Lua::ValuePushToLua<char>, Lua::ValueSetFromLua<char>});
         meta::Instance::Set<Tone>(tone.get());
     }
 };

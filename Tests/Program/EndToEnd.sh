@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs the game as a new user would, on a private X server, and checks what it leaves behind.
-#   EndToEnd.sh <program> <data folder> <fixture folder> level  -- "-nomenu -l Fixture", closed with Alt+F4
-#   EndToEnd.sh <program> <data folder> <fixture folder> menu   -- no arguments: splash, menu, Enter, game
+#   EndToEnd.sh <program> <data folder> <fixture folder> level <model writer> <screen capture>
+#               <screenshot check> <png>
+#       "-nomenu -l Fixture": the fixture level's static and animated models are drawn, the screen
+#       is captured from outside (kept as <png>) and the check finds both in it; closed with Alt+F4
+#   EndToEnd.sh <program> <data folder> <fixture folder> menu ...
+#       no arguments: splash, menu, Enter, game
 set -uo pipefail
-program=$1 data=$2 fixtures=$3 mode=$4
+program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shotcopy=$8
+suppressions="$(cd "$(dirname "$0")/../Support" && pwd)/lsan.supp"
 
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb is not installed: the end-to-end run is skipped (apt-get install xvfb)"
@@ -25,12 +30,16 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$work/"
 cp "$fixtures"/Levels/*.level "$work/Levels/"
+cat "$fixtures/FixtureDesign.txt" >> "$work/Levels/design.txt"
 mkdir -p "$work/Scripts/BehaviorTrees"
 cd "$work"
+"$modelwriter" box Assets/FixtureCrate.bin --size 1 1 1 --variant 2mpd &&
+  "$modelwriter" limb Assets/FixtureLimb.bin --segments 2 --length 1 --width 0.3 --clips 1 --angle 60 ||
+  { echo "FAIL: the model writer could not write the fixture models"; exit 1; }
 
 fail() {
   echo "FAIL: $*"
-  for f in Log_Core.txt Log_Windows.txt stderr.txt; do
+  for f in Log_Core.txt Log_Windows.txt Log_Graphics.txt stderr.txt; do
     [ -f "$f" ] && { echo "--- $f (last lines)"; tail -n 40 "$f"; }
   done
   exit 1
@@ -49,7 +58,7 @@ export DISPLAY=":$(head -n1 display.txt)"
 driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -f "$driver" ] && export LD_PRELOAD="$driver"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-export LSAN_OPTIONS="suppressions=$fixtures/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions}"
 
 args=()
 [ "$mode" = level ] && args=(-nomenu -l Fixture)
@@ -77,6 +86,11 @@ press() {
 
 if [ "$mode" = level ]; then
   wait_title "Plyvane Tarnholt - game"
+  # A few frames in, the screen shows the level.
+  sleep 1
+  "$capture" level.png || fail "the screen could not be captured"
+  cp level.png "$shotcopy"
+  "$shotcheck" level.png || fail "the screenshot ($shotcopy) does not show both fixture models"
 else
   wait_title "splash screen"
   press Return
@@ -119,7 +133,7 @@ grep -q "WinPoolroutine" Log_Core.txt || fail "the timer table lists no window r
 if grep -q "design.txt:\|\.level:" Log_Core.txt; then
   fail "the shipped data or the fixture level did not read cleanly"
 fi
-if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error" stderr.txt; then
+if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
   fail "the run reported problems"
 fi
 echo "PASS: $mode"

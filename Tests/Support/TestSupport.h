@@ -1,9 +1,12 @@
 #pragma once
-// Helpers shared by the tests: a scratch folder that is the working folder while a test runs,
-// and a fixture that fails a test when a check fired that it did not expect.
+// Helpers shared by the tests: a scratch folder that is the working folder while a test runs, a
+// fixture that fails a test when a check fired that it did not expect, and the names of table
+// cases. What needs the core is in CoreFixtures.h.
 
 #include "Base/AssertHandler.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -39,4 +42,13 @@ protected:
 
     Base::AssertRecorder m_asserts;
 };
+
+/// The test name of a case of a table whose rows start with `const char* what`.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
 } // namespace Testing

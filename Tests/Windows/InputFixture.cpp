@@ -6,6 +6,7 @@
 #include "Core/RoutineManager.h"
 
 #include <memory>
+#include <utility>
 
 namespace Testing
 {
@@ -114,11 +115,25 @@ void InputTest::PushEvent(SDL_Event event)
 
 void InputTest::PushKey(Uint32 type, SDL_Scancode code, bool repeat)
 {
+    // SDL gives a key event the modifiers held when it happened.
+    const std::pair<SDL_Scancode, SDL_Keymod> keys[] = {
+        {SDL_SCANCODE_LALT, KMOD_LALT},   {SDL_SCANCODE_RALT, KMOD_RALT},     {SDL_SCANCODE_LCTRL, KMOD_LCTRL},
+        {SDL_SCANCODE_RCTRL, KMOD_RCTRL}, {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT}, {SDL_SCANCODE_RSHIFT, KMOD_RSHIFT}};
+    Uint16 modifiers = 0;
+    for (const auto& [key, modifier] : keys)
+        if (s_keys[key])
+            modifiers |= modifier;
+    PushKeyWithModifiers(type, code, modifiers, repeat);
+}
+
+void InputTest::PushKeyWithModifiers(Uint32 type, SDL_Scancode code, Uint16 modifiers, bool repeat)
+{
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = code;
+    event.key.keysym.mod = modifiers;
     PushEvent(event);
 }
 

@@ -27,7 +27,9 @@ protected:
 
     /// One frame of the routine.
     void Frame();
+    /// A key event whose modifiers are the Alt, Ctrl and Shift keys held in the key state.
     void PushKey(Uint32 type, SDL_Scancode code, bool repeat = false);
+    void PushKeyWithModifiers(Uint32 type, SDL_Scancode code, Uint16 modifiers, bool repeat = false);
     void Press(SDL_Scancode code) { PushKey(SDL_KEYDOWN, code); }
     void Release(SDL_Scancode code) { PushKey(SDL_KEYUP, code); }
     void PushMouseButton(Uint32 type, Uint8 button, int x, int y);

@@ -112,22 +112,44 @@ TEST_P(AltKeys, ActOnTheSettings)
     EXPECT_EQ(Keyboard().keyDown, c.recorded);
 }
 
-const SDL_Scancode L = SDL_SCANCODE_LALT;
-const SDL_Scancode R = SDL_SCANCODE_RALT;
+const SDL_Scancode kLeftAlt = SDL_SCANCODE_LALT;
+const SDL_Scancode kRightAlt = SDL_SCANCODE_RALT;
 INSTANTIATE_TEST_SUITE_P(
     InGameAndOut, AltKeys,
     ::testing::Values(
-        AltKeyCase{"GodModeInGame", L, e_game, SDL_SCANCODE_G, true, false, e_game, true},
-        AltKeyCase{"GodModeRightAlt", R, e_game, SDL_SCANCODE_G, true, false, e_game, true},
-        AltKeyCase{"KillAllInGame", L, e_game, SDL_SCANCODE_K, false, true, e_game, true},
-        AltKeyCase{"WinInGame", R, e_game, SDL_SCANCODE_E, false, false, e_playerWon, true},
-        AltKeyCase{"GodModeInMenu", L, e_menu, SDL_SCANCODE_G, false, false, e_menu, true},
-        AltKeyCase{"KillAllInPause", L, e_pause, SDL_SCANCODE_K, false, false, e_pause, true},
-        AltKeyCase{"WinInEditor", L, e_levelEditor, SDL_SCANCODE_E, false, false, e_levelEditor, true},
-        AltKeyCase{"QuitInGame", L, e_game, SDL_SCANCODE_F4, false, false, e_quitToDesktop, false},
-        AltKeyCase{"QuitInMenu", R, e_menu, SDL_SCANCODE_F4, false, false, e_quitToDesktop, false},
-        AltKeyCase{"QuitInSplash", L, e_splashscreen, SDL_SCANCODE_F4, false, false, e_quitToDesktop, false}),
+        AltKeyCase{"GodModeInGame", kLeftAlt, e_game, SDL_SCANCODE_G, true, false, e_game, true},
+        AltKeyCase{"GodModeRightAlt", kRightAlt, e_game, SDL_SCANCODE_G, true, false, e_game, true},
+        AltKeyCase{"KillAllInGame", kLeftAlt, e_game, SDL_SCANCODE_K, false, true, e_game, true},
+        AltKeyCase{"WinInGame", kRightAlt, e_game, SDL_SCANCODE_E, false, false, e_playerWon, true},
+        AltKeyCase{"GodModeInMenu", kLeftAlt, e_menu, SDL_SCANCODE_G, false, false, e_menu, true},
+        AltKeyCase{"KillAllInPause", kLeftAlt, e_pause, SDL_SCANCODE_K, false, false, e_pause, true},
+        AltKeyCase{"WinInEditor", kLeftAlt, e_levelEditor, SDL_SCANCODE_E, false, false, e_levelEditor, true},
+        AltKeyCase{"QuitInGame", kLeftAlt, e_game, SDL_SCANCODE_F4, false, false, e_quitToDesktop, false},
+        AltKeyCase{"QuitInMenu", kRightAlt, e_menu, SDL_SCANCODE_F4, false, false, e_quitToDesktop, false},
+        AltKeyCase{"QuitInSplash", kLeftAlt, e_splashscreen, SDL_SCANCODE_F4, false, false, e_quitToDesktop,
+                   false}),
     [](const ::testing::TestParamInfo<AltKeyCase>& info) { return std::string(info.param.name); });
+
+// Alt comes from the key event: pressed and released between two frames around F4 it still quits,
+// though the frame's key state never shows it; an Alt the event does not carry is no Alt.
+TEST_F(InputTest, AltTakenFromTheKeyEventSoAQuickAltF4StillQuits)
+{
+    s_state = e_game;
+    Settings().newState = e_game;
+    PushKeyWithModifiers(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    PushKeyWithModifiers(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT);
+    PushKeyWithModifiers(SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE);
+    Frame();
+    EXPECT_EQ(Settings().newState, e_quitToDesktop);
+    EXPECT_FALSE(Keyboard().keysPressed[SDL_SCANCODE_F4]);
+
+    Settings().newState = e_game;
+    Hold(SDL_SCANCODE_RALT);
+    PushKeyWithModifiers(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_NONE);
+    Frame();
+    EXPECT_EQ(Settings().newState, e_game);
+    EXPECT_TRUE(Keyboard().keysPressed[SDL_SCANCODE_F4]);
+}
 
 TEST_F(InputTest, KeysWithoutAltOnlyRecord)
 {

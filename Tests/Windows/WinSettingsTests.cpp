@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const k_sourceName = "..\\Source\\Windows\\WinSettings";
+const char* const kSourceName = "..\\Source\\Windows\\WinSettings";
 
 /// Environment variable set for one test and restored after it.
 class ScopedEnv
@@ -86,8 +86,8 @@ TEST_F(WindowOnDisplay, OpensFullScreenAtTheDesktopSizeWithAContext)
     EXPECT_EQ(windows->GetHeight(), windows->GetDisplayMode().h);
     if (s_display->IsPrivate())
     {
-        EXPECT_EQ(windows->GetWidth(), Testing::XvfbDisplay::Width);
-        EXPECT_EQ(windows->GetHeight(), Testing::XvfbDisplay::Height);
+        EXPECT_EQ(windows->GetWidth(), Testing::XvfbDisplay::kWidth);
+        EXPECT_EQ(windows->GetHeight(), Testing::XvfbDisplay::kHeight);
     }
     const std::string line = "Initialize Resolution: " + std::to_string(windows->GetWidth()) + " x " +
                              std::to_string(windows->GetHeight()) + "\n";
@@ -114,8 +114,8 @@ TEST_F(WindowOnDisplay, BesideADebuggerTheWindowIs1600By900AndCentred)
     int x = -1;
     int y = -1;
     SDL_GetWindowPosition(windows->GetWindow(), &x, &y);
-    EXPECT_EQ(x, (Testing::XvfbDisplay::Width - 1600) / 2);
-    EXPECT_EQ(y, (Testing::XvfbDisplay::Height - 900) / 2);
+    EXPECT_EQ(x, (Testing::XvfbDisplay::kWidth - 1600) / 2);
+    EXPECT_EQ(y, (Testing::XvfbDisplay::kHeight - 900) / 2);
 
     DestroyWindows();
     EXPECT_EQ(m_dir.Read("Log_Windows.txt"), "Initialize Resolution: 1600 x 900\n");
@@ -171,7 +171,7 @@ TEST_F(WinSettingsTest, AVideoDriverThatDoesNotExistIsReportedAndTornDown)
     EXPECT_EQ(out.rfind("SDL could not initialize! SDL_Error: ", 0), 0u) << out;
     ASSERT_EQ(m_asserts.Reports().size(), 1u);
     EXPECT_EQ(m_asserts.Reports()[0].expression, "!\"SDL could not initialize!\"");
-    EXPECT_EQ(m_asserts.Reports()[0].file, k_sourceName);
+    EXPECT_EQ(m_asserts.Reports()[0].file, kSourceName);
     EXPECT_EQ(m_asserts.Reports()[0].line, 56);
     m_asserts.Clear();
 

@@ -46,13 +46,6 @@ void PinGlDriver()
 }
 } // namespace
 
-// Leaks inside the X, GL and desktop-bus libraries that the tests cannot free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:swrast_dri.so\nleak:libGLX_mesa\nleak:libGL.so\nleak:libLLVM\nleak:libdbus\nleak:libX11\n"
-           "leak:libSDL2\n";
-}
-
 XvfbDisplay::XvfbDisplay()
 {
     PinGlDriver();
@@ -76,7 +69,7 @@ XvfbDisplay::XvfbDisplay()
         if (quiet >= 0)
             dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+        const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);

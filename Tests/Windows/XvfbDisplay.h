@@ -13,8 +13,8 @@ class XvfbDisplay
 {
 public:
     /// The screen every private server gets.
-    static constexpr int Width = 1920;
-    static constexpr int Height = 1080;
+    static constexpr int kWidth = 1920;
+    static constexpr int kHeight = 1080;
 
     XvfbDisplay();
     ~XvfbDisplay();

@@ -1,7 +1,7 @@
 // Clones and copies on some threads while others look entities up, by id in the Design and in
 // the game-object registry and by name: under ThreadSanitizer a missing lock shows up as a race.
 
-#include "Tests/Core/DesignTestSupport.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ TEST_F(DesignThreads, LookUpsRunBesideClonesAndCopies)
 {
     ASSERT_TRUE(LoadDesign("[PLAYER_KNIGHT]\ntype = Entity\nComponents = Transform\n"
                            "[Transform_PLAYER_KNIGHT]\ntype = Transform\n"));
-    constexpr int c_clonesPerThread = 300;
+    constexpr int kClonesPerThread = 300;
     const unsigned firstId = GameObj::GetLastObjectId() + 1;
     std::atomic<bool> done{false};
     std::atomic<int> found{0};
@@ -25,7 +25,7 @@ TEST_F(DesignThreads, LookUpsRunBesideClonesAndCopies)
         threads.emplace_back(
             [&]
             {
-                for (int i = 0; i < c_clonesPerThread; ++i)
+                for (int i = 0; i < kClonesPerThread; ++i)
                 {
                     Entity* clone = D().CloneEntity("PLAYER_KNIGHT");
                     if (i % 3 == 0)
@@ -57,10 +57,10 @@ TEST_F(DesignThreads, LookUpsRunBesideClonesAndCopies)
     threads[3].join();
 
     // Every clone got its own number and id.
-    const int expected = 2 * (c_clonesPerThread + c_clonesPerThread / 3);
+    const int expected = 2 * (kClonesPerThread + kClonesPerThread / 3);
     EXPECT_EQ(D().GetAllEntities().size(), static_cast<std::size_t>(expected));
     EXPECT_EQ(D().CloneEntity("PLAYER_KNIGHT")->m_name,
-              "PLAYER_KNIGHT_" + std::to_string(2 * c_clonesPerThread + 1));
+              "PLAYER_KNIGHT_" + std::to_string(2 * kClonesPerThread + 1));
     EXPECT_GT(found.load(), 0);
 }
 } // namespace
