@@ -220,14 +220,35 @@ namespace
 template <int N, class Constraint>
 void SolveSideBySide(const Constraint* c, SolverRow* rows, VelocityChange* slots)
 {
+    // The bodies' changes are worked on in copies, which stay in registers rather than going
+    // through memory after every row; a constraint with one body on both sides works in place.
+    VelocityChange a[N], b[N];
     std::uint32_t most = 0;
     for (int k = 0; k < N; ++k)
+    {
+        if (c[k].slotA == c[k].slotB && c[k].slotA != 0)
+        {
+            for (int m = 0; m < N; ++m)
+                for (std::uint32_t i = 0; i < c[m].rowCount; ++i)
+                    SolveRow(rows[c[m].firstRow + i], slots[c[m].slotA], slots[c[m].slotB], c[m].slotA != 0,
+                             c[m].slotB != 0);
+            return;
+        }
+        a[k] = slots[c[k].slotA];
+        b[k] = slots[c[k].slotB];
         most = std::max(most, c[k].rowCount);
+    }
     for (std::uint32_t i = 0; i < most; ++i)
         for (int k = 0; k < N; ++k)
             if (i < c[k].rowCount)
-                SolveRow(rows[c[k].firstRow + i], slots[c[k].slotA], slots[c[k].slotB], c[k].slotA != 0,
-                         c[k].slotB != 0);
+                SolveRow(rows[c[k].firstRow + i], a[k], b[k], c[k].slotA != 0, c[k].slotB != 0);
+    for (int k = 0; k < N; ++k)
+    {
+        if (c[k].slotA != 0)
+            slots[c[k].slotA] = a[k];
+        if (c[k].slotB != 0)
+            slots[c[k].slotB] = b[k];
+    }
 }
 } // namespace
 

@@ -101,14 +101,25 @@ void RigidBody::UnlockRotation()
 
 IConstraint* RigidBody::FindContact(const RigidBody* other) const
 {
-    // A pair has one contact at most and it hangs in both bodies' lists, so the shorter list
+    // A pair has one contact at most and both bodies list it, so the body with fewer contacts
     // finds it as well: the ground, touched by everything, is never the one searched.
-    const bool searchOther = other->edges.count < edges.count;
-    const RigidBody* self = searchOther ? other : this;
+    const bool searchOther = other->contacts.size() < contacts.size();
+    const std::vector<ContactLink>& links = searchOther ? other->contacts : contacts;
     const RigidBody* target = searchOther ? this : other;
-    for (const ConstraintEdge* edge = self->edges.first; edge; edge = edge->next)
-        if (edge->other == target && edge->kind == kContactConstraintKind)
-            return edge->constraint;
+    for (const ContactLink& link : links)
+        if (link.other == target)
+            return link.contact;
     return nullptr;
+}
+
+void RigidBody::RemoveContact(const IConstraint* contact)
+{
+    for (ContactLink& link : contacts)
+        if (link.contact == contact)
+        {
+            link = contacts.back();
+            contacts.pop_back();
+            return;
+        }
 }
 } // namespace Fractyl

@@ -12,6 +12,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include <vector>
+
 namespace Fractyl
 {
 class Collider;
@@ -59,8 +61,11 @@ public:
     void UpdateMassFromCollider();
     void AddEdge(ConstraintEdge* edge) { edges.PushBack(edge); }
     void RemoveEdge(ConstraintEdge* edge) { edges.Remove(edge); }
-    /// The contact with other, or null; found in whichever of the two edge lists is shorter.
+    /// The contact with other, or null; found in whichever of the two bodies has fewer.
     IConstraint* FindContact(const RigidBody* other) const;
+    /// Kept by the contacts themselves, for FindContact.
+    void AddContact(const RigidBody* other, IConstraint* contact) { contacts.push_back({other, contact}); }
+    void RemoveContact(const IConstraint* contact);
 
     RigidBody* prev = nullptr; ///< in the world's body list
     RigidBody* next = nullptr;
@@ -90,5 +95,14 @@ public:
     Collider* collider = nullptr;
     FtEntity* entity = nullptr;
     IntrusiveList<ConstraintEdge> edges; ///< constraints attached to this body, in creation order
+
+    /// One of the body's contacts and the body on its other side.
+    struct ContactLink
+    {
+        const RigidBody* other;
+        IConstraint* contact;
+    };
+    /// The body's contacts side by side, so finding one reads no constraint; in no set order.
+    std::vector<ContactLink> contacts;
 };
 } // namespace Fractyl

@@ -46,6 +46,17 @@ RigidBodyContact::RigidBodyContact(RigidBody* a, RigidBody* b) : IConstraint(a, 
     SetKind(kContactConstraintKind);
     friction = std::sqrt(a->GetFriction() * b->GetFriction());
     restitution = std::min(a->GetRestitution(), b->GetRestitution());
+    a->AddContact(b, this);
+    b->AddContact(a, this);
+}
+
+RigidBodyContact::~RigidBodyContact()
+{
+    // A body that is gone has cleared its side's owner.
+    if (edgeA.owner)
+        edgeA.owner->RemoveContact(this);
+    if (edgeB.owner)
+        edgeB.owner->RemoveContact(this);
 }
 
 void* RigidBodyContact::operator new(std::size_t size)

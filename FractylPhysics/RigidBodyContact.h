@@ -15,7 +15,9 @@ namespace Fractyl
 class RigidBodyContact : public IConstraint
 {
 public:
+    /// Listed by both bodies' contacts until it is deleted.
     RigidBodyContact(RigidBody* a, RigidBody* b);
+    ~RigidBodyContact() override;
     /// From the solver's contact pool.
     static void* operator new(std::size_t size);
     static void operator delete(void* block);

@@ -1,10 +1,12 @@
 #include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
+#include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/EntityManager.h"
 #include "FractylPhysics/FtEntity.h"
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/Material.h"
 #include "FractylPhysics/RigidBody.h"
+#include "FractylPhysics/RigidBodyContact.h"
 
 using namespace PhysicsTesting;
 
@@ -224,37 +226,33 @@ TEST(Body, VelocityOperationsAndDefaults)
     EXPECT_EQ(body.gravityScale, 1.0f);
 }
 
-TEST(Body, FindContactSkipsJointsAndOtherBodies)
+TEST_F(EntityTest, FindContactFindsAPairsContactFromEitherSideAndSkipsJoints)
 {
-    // Every constraint hangs in both of its bodies' lists; a lists more than b, c the fewest.
-    RigidBody a(false), b(false), c(false);
-    auto* contact = reinterpret_cast<IConstraint*>(0x1000);
-    auto* other = reinterpret_cast<IConstraint*>(0x1800);
-    auto* joint = reinterpret_cast<IConstraint*>(0x2000);
-    ConstraintEdge jointA{nullptr, nullptr, joint, &b, &a, 3}, jointB{nullptr, nullptr, joint, &a, &b, 3};
-    ConstraintEdge otherA{nullptr, nullptr, other, &c, &a, kContactConstraintKind};
-    ConstraintEdge otherC{nullptr, nullptr, other, &a, &c, kContactConstraintKind};
-    ConstraintEdge contactA{nullptr, nullptr, contact, &b, &a, kContactConstraintKind};
-    ConstraintEdge contactB{nullptr, nullptr, contact, &a, &b, kContactConstraintKind};
-    for (ConstraintEdge* edge : {&jointA, &otherA, &contactA})
-        a.AddEdge(edge);
-    b.AddEdge(&jointB);
-    b.AddEdge(&contactB);
-    c.AddEdge(&otherC);
+    RigidBody* ground = Body(MakeEntity("box", {10, 10, 1}, {0, 0, -1}, "aluminium", true));
+    RigidBody* a = Body(MakeEntity("box", glm::vec3(0.5f), {0, 0, 0.5f}));
+    RigidBody* b = Body(MakeEntity("box", glm::vec3(0.5f), {3, 0, 0.5f}));
+    RigidBody* c = Body(MakeEntity("box", glm::vec3(0.5f), {6, 0, 0.5f}));
+    FtJointDesc desc;
+    desc.bodyA = a;
+    desc.bodyB = b;
+    m_world->CreateJoint(&desc, e_fixedAngleJoint);
+    IConstraint* groundA = CreateContact(ground, a);
+    IConstraint* groundB = CreateContact(b, ground);
 
-    EXPECT_EQ(a.FindContact(&b), contact);
-    EXPECT_EQ(b.FindContact(&a), contact);
-    EXPECT_EQ(a.FindContact(&c), other);
-    EXPECT_EQ(b.FindContact(&c), nullptr);
-    a.RemoveEdge(&contactA);
-    b.RemoveEdge(&contactB);
-    EXPECT_EQ(a.FindContact(&b), nullptr) << "the joint is no contact";
-    EXPECT_EQ(b.FindContact(&a), nullptr);
-    EXPECT_EQ(a.edges.count, 2);
-    a.RemoveEdge(&jointA);
-    a.RemoveEdge(&otherA);
-    b.RemoveEdge(&jointB);
-    c.RemoveEdge(&otherC);
+    EXPECT_EQ(ground->FindContact(a), groundA);
+    EXPECT_EQ(a->FindContact(ground), groundA);
+    EXPECT_EQ(ground->FindContact(b), groundB);
+    EXPECT_EQ(b->FindContact(ground), groundB);
+    EXPECT_EQ(a->FindContact(b), nullptr) << "the joint is no contact";
+    EXPECT_EQ(ground->FindContact(c), nullptr);
+
+    // Untouched, the contacts die at the second solve, and neither side lists them any more.
+    World()->Solver()->Solve(World()->timeStep);
+    World()->Solver()->Solve(World()->timeStep);
+    EXPECT_EQ(ground->FindContact(a), nullptr);
+    EXPECT_EQ(b->FindContact(ground), nullptr);
+    EXPECT_TRUE(ground->contacts.empty());
+    EXPECT_EQ(a->edges.count, 1) << "the joint stays";
 }
 
 TEST(Body, DestroyedBodyIsForgottenByItsEdges)
