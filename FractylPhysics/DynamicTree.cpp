@@ -204,14 +204,17 @@ void DynamicTree::UpdateFromChildren(std::int32_t id)
 void DynamicTree::Refit(std::int32_t id)
 {
     // The first node is new in its slot or has a new child, so its parent always needs a new
-    // union. Above it a box needs its union again only when the child it was reached from
-    // changed or a rotation rebuilt it: any other union would come out with the bits it has.
+    // union. Above it a node needs work only when the child it was reached from changed its box
+    // or its height, or a rotation rebuilt it. Every node is balanced before an operation and
+    // its path is the only one that changes, so where a node comes out as it was, everything
+    // above it is as it was too, and the walk ends.
     bool first = true;
     bool childChanged = true;
     while (id != -1)
     {
         const std::int32_t balanced = Balance(id);
         TreeNode& node = nodes[balanced];
+        const std::int32_t heightBefore = node.height;
         node.height = 1 + std::max(nodes[node.child1].height, nodes[node.child2].height);
         if (balanced != id)
             childChanged = true; // Balance has just made both boxes
@@ -219,8 +222,12 @@ void DynamicTree::Refit(std::int32_t id)
         {
             const AABB before = node.box;
             node.box = AABB::Union(nodes[node.child1].box, nodes[node.child2].box);
-            childChanged = first || !node.box.SameBits(before);
+            childChanged = first || !node.box.SameBits(before) || node.height != heightBefore;
         }
+        else if (node.height != heightBefore)
+            childChanged = true;
+        else
+            return;
         first = false;
         id = node.parent;
     }
