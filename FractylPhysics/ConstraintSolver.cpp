@@ -170,12 +170,14 @@ void ConstraintSolver::AssignSlots()
 {
     // Slot 0 is the change of every static body: none, and never written.
     m_slots.assign(1, VelocityChange{});
+    m_slotMasses.assign(1, BodyMass{});
     for (size_t i = 0; i < m_islandCount; ++i)
         for (RigidBody* b : m_islands[i].bodies)
             if (!b->isStatic)
             {
                 b->solverSlot = static_cast<std::uint32_t>(m_slots.size());
                 m_slots.push_back(b->velocityChange);
+                m_slotMasses.push_back({b->inverseMass, b->worldInverseInertia});
             }
 }
 
@@ -218,11 +220,12 @@ namespace
 /// The rows of N constraints of one wave side by side: each body's updates come in the same
 /// order, and the processor overlaps the N chains of arithmetic.
 template <int N, class Constraint>
-void SolveSideBySide(const Constraint* c, SolverRow* rows, VelocityChange* slots)
+void SolveSideBySide(const Constraint* c, SolverRow* rows, VelocityChange* slots, const BodyMass* masses)
 {
-    // The bodies' changes are worked on in copies, which stay in registers rather than going
-    // through memory after every row; a constraint with one body on both sides works in place.
+    // The bodies' changes and masses are worked with in copies, which stay out of reach of the
+    // rows' stores; a constraint with one body on both sides works in place.
     VelocityChange a[N], b[N];
+    BodyMass massA[N], massB[N];
     std::uint32_t most = 0;
     for (int k = 0; k < N; ++k)
     {
@@ -230,18 +233,22 @@ void SolveSideBySide(const Constraint* c, SolverRow* rows, VelocityChange* slots
         {
             for (int m = 0; m < N; ++m)
                 for (std::uint32_t i = 0; i < c[m].rowCount; ++i)
-                    SolveRow(rows[c[m].firstRow + i], slots[c[m].slotA], slots[c[m].slotB], c[m].slotA != 0,
-                             c[m].slotB != 0);
+                    SolveRow(rows[c[m].firstRow + i], slots[c[m].slotA], slots[c[m].slotB],
+                             c[m].slotA ? &masses[c[m].slotA] : nullptr,
+                             c[m].slotB ? &masses[c[m].slotB] : nullptr);
             return;
         }
         a[k] = slots[c[k].slotA];
         b[k] = slots[c[k].slotB];
+        massA[k] = masses[c[k].slotA];
+        massB[k] = masses[c[k].slotB];
         most = std::max(most, c[k].rowCount);
     }
     for (std::uint32_t i = 0; i < most; ++i)
         for (int k = 0; k < N; ++k)
             if (i < c[k].rowCount)
-                SolveRow(rows[c[k].firstRow + i], a[k], b[k], c[k].slotA != 0, c[k].slotB != 0);
+                SolveRow(rows[c[k].firstRow + i], a[k], b[k], c[k].slotA ? &massA[k] : nullptr,
+                         c[k].slotB ? &massB[k] : nullptr);
     for (int k = 0; k < N; ++k)
     {
         if (c[k].slotA != 0)
@@ -256,6 +263,7 @@ void ConstraintSolver::SolveIslands()
 {
     SolverRow* rows = m_rows.data();
     VelocityChange* slots = m_slots.data();
+    const BodyMass* masses = m_slotMasses.data();
     const IslandConstraint* constraints = m_islandConstraints.data();
     for (int32_t pass = 0; pass < iterations; ++pass)
     {
@@ -263,17 +271,17 @@ void ConstraintSolver::SolveIslands()
         for (const std::uint32_t end : m_waveEnds)
         {
             for (; k + 4 <= end; k += 4)
-                SolveSideBySide<4>(constraints + k, rows, slots);
+                SolveSideBySide<4>(constraints + k, rows, slots, masses);
             switch (end - k)
             {
             case 3:
-                SolveSideBySide<3>(constraints + k, rows, slots);
+                SolveSideBySide<3>(constraints + k, rows, slots, masses);
                 break;
             case 2:
-                SolveSideBySide<2>(constraints + k, rows, slots);
+                SolveSideBySide<2>(constraints + k, rows, slots, masses);
                 break;
             case 1:
-                SolveSideBySide<1>(constraints + k, rows, slots);
+                SolveSideBySide<1>(constraints + k, rows, slots, masses);
                 break;
             default:
                 break;

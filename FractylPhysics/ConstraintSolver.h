@@ -117,6 +117,7 @@ private:
     std::vector<SolverRow> m_rows;       ///< this step's rows, in island order once gathered
     std::vector<SolverRow> m_builtRows;  ///< the rows as built, in active-list order
     std::vector<VelocityChange> m_slots; ///< the moving bodies' changes while the islands are solved
+    std::vector<BodyMass> m_slotMasses;  ///< their masses, by the same slot
     /// A constraint with its wave and its bodies' slots.
     struct Scheduled
     {

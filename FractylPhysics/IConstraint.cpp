@@ -72,21 +72,31 @@ SolverRow& IConstraint::AddAngularRow(const vec3& d)
     return row;
 }
 
+BodyMass IConstraint::MassA() const
+{
+    return BodyMass{bodyA->inverseMass, bodyA->worldInverseInertia};
+}
+
+BodyMass IConstraint::MassB() const
+{
+    return BodyMass{bodyB->inverseMass, bodyB->worldInverseInertia};
+}
+
 void IConstraint::ComputeEffectiveMasses()
 {
     SolverRow* rows = Rows();
+    const BodyMass massA = MassA(), massB = MassB();
     for (std::uint32_t i = 0; i < rowCount; ++i)
     {
         SolverRow& row = rows[i];
         const Row6& ja = row.jacobianA;
         const Row6& jb = row.jacobianB;
-        row.minvJtA = Row6{ja.linear * bodyA->inverseMass, bodyA->worldInverseInertia * ja.angular};
-        row.minvJtB = Row6{jb.linear * bodyB->inverseMass, bodyB->worldInverseInertia * jb.angular};
+        const Row6 ma = MinvJt(ja, massA);
+        const Row6 mb = MinvJt(jb, massB);
 
         // A row that no impulse can move (two static bodies, a row without direction) gets no
         // effective mass, so it never applies an impulse or turns a velocity into a non-number.
-        const float k = RowDot(ja, row.minvJtA.linear, row.minvJtA.angular) +
-                        RowDot(jb, row.minvJtB.linear, row.minvJtB.angular);
+        const float k = RowDot(ja, ma.linear, ma.angular) + RowDot(jb, mb.linear, mb.angular);
         const float inverse = k > 0.0f ? 1.0f / k : 0.0f;
         row.effMass = std::isfinite(inverse) ? inverse : 0.0f;
     }
@@ -106,19 +116,22 @@ void IConstraint::WarmStartAccumulators()
 {
     const bool moveA = !bodyA->IsStatic();
     const bool moveB = !bodyB->IsStatic();
+    const BodyMass massA = MassA(), massB = MassB();
     const SolverRow* rows = Rows();
     for (std::uint32_t i = 0; i < rowCount; ++i)
     {
         const SolverRow& row = rows[i];
         if (moveA)
         {
-            bodyA->velocityChange.linear += row.minvJtA.linear * row.lambda;
-            bodyA->velocityChange.angular += row.minvJtA.angular * row.lambda;
+            const Row6 m = MinvJt(row.jacobianA, massA);
+            bodyA->velocityChange.linear += m.linear * row.lambda;
+            bodyA->velocityChange.angular += m.angular * row.lambda;
         }
         if (moveB)
         {
-            bodyB->velocityChange.linear += row.minvJtB.linear * row.lambda;
-            bodyB->velocityChange.angular += row.minvJtB.angular * row.lambda;
+            const Row6 m = MinvJt(row.jacobianB, massB);
+            bodyB->velocityChange.linear += m.linear * row.lambda;
+            bodyB->velocityChange.angular += m.angular * row.lambda;
         }
     }
 }
@@ -126,10 +139,10 @@ void IConstraint::WarmStartAccumulators()
 void IConstraint::SolveIteration(float)
 {
     SolverRow* rows = Rows();
-    const bool moveA = !bodyA->IsStatic();
-    const bool moveB = !bodyB->IsStatic();
+    const BodyMass massA = MassA(), massB = MassB();
     for (std::uint32_t i = 0; i < rowCount; ++i)
-        SolveRow(rows[i], bodyA->velocityChange, bodyB->velocityChange, moveA, moveB);
+        SolveRow(rows[i], bodyA->velocityChange, bodyB->velocityChange, bodyA->IsStatic() ? nullptr : &massA,
+                 bodyB->IsStatic() ? nullptr : &massB);
 }
 
 void IConstraint::ApplyImpulses(float)

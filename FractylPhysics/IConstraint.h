@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 namespace Fractyl
@@ -24,19 +25,33 @@ struct Row6
 };
 
 /// One row of a constraint for the step: what the solver's passes read and the impulse they
-/// accumulate. The solver keeps the step's rows of every constraint in one array.
+/// accumulate. The solver keeps the step's rows of every constraint in one array; M^-1 J^T is
+/// not kept but made again from the bodies' masses where it is needed, which gives the same bits
+/// and leaves less to read in every pass.
 struct SolverRow
 {
     Row6 jacobianA;
     Row6 jacobianB;
-    Row6 minvJtA; ///< M^-1 J^T of body A: linear part x inverse mass, angular part x world inverse inertia
-    Row6 minvJtB;
     float effMass = 0.0f; ///< 1 / (J M^-1 J^T), 0 for a row no impulse can move
     float rhs = 0.0f;     ///< target velocity term
     float lo = 0.0f;      ///< bounds of the accumulated impulse
     float hi = 0.0f;
     float lambda = 0.0f; ///< accumulated impulse
 };
+
+/// What turns an impulse on a body into a change of its velocity.
+struct BodyMass
+{
+    float inverseMass = 0.0f;
+    glm::mat3 inverseInertia{0.0f}; ///< in world space
+};
+
+/// M^-1 J^T of one body's part of a row: linear part x inverse mass, angular part x world
+/// inverse inertia.
+inline Row6 MinvJt(const Row6& j, const BodyMass& mass)
+{
+    return Row6{j.linear * mass.inverseMass, mass.inverseInertia * j.angular};
+}
 
 /// A body's velocity change collected by the solver's passes over the rows.
 struct VelocityChange
@@ -52,8 +67,10 @@ inline float RowDot(const Row6& j, const glm::vec3& linear, const glm::vec3& ang
 }
 
 /// One projected Gauss-Seidel update of a row: the impulse that cancels the row's error on the two
-/// bodies' accumulated changes, clamped to the bounds, its change added to the moving bodies.
-inline void SolveRow(SolverRow& row, VelocityChange& a, VelocityChange& b, bool moveA, bool moveB)
+/// bodies' accumulated changes, clamped to the bounds, its change added to the moving bodies
+/// (those given a mass; a static body's change stays none).
+inline void SolveRow(SolverRow& row, VelocityChange& a, VelocityChange& b, const BodyMass* massA,
+                     const BodyMass* massB)
 {
     const float jv = RowDot(row.jacobianA, a.linear, a.angular) + RowDot(row.jacobianB, b.linear, b.angular);
     float next = row.lambda + row.effMass * (row.rhs - jv);
@@ -61,15 +78,17 @@ inline void SolveRow(SolverRow& row, VelocityChange& a, VelocityChange& b, bool 
     next = std::max(next, row.lo);
     const float delta = next - row.lambda;
     row.lambda = next;
-    if (moveA)
+    if (massA)
     {
-        a.linear += row.minvJtA.linear * delta;
-        a.angular += row.minvJtA.angular * delta;
+        const Row6 m = MinvJt(row.jacobianA, *massA);
+        a.linear += m.linear * delta;
+        a.angular += m.angular * delta;
     }
-    if (moveB)
+    if (massB)
     {
-        b.linear += row.minvJtB.linear * delta;
-        b.angular += row.minvJtB.angular * delta;
+        const Row6 m = MinvJt(row.jacobianB, *massB);
+        b.linear += m.linear * delta;
+        b.angular += m.angular * delta;
     }
 }
 
@@ -131,6 +150,9 @@ protected:
     SolverRow& AddAngularRow(const glm::vec3& d);
     /// M^-1 J^T and 1 / (J M^-1 J^T) of every row; a row no impulse can move gets 0.
     void ComputeEffectiveMasses();
+    /// The masses the rows work with.
+    BodyMass MassA() const;
+    BodyMass MassB() const;
     /// J.v of a row from the bodies' current velocities, split by body.
     float VelocityA(const SolverRow& row) const;
     float VelocityB(const SolverRow& row) const;
