@@ -353,35 +353,31 @@ Collider* DynamicTree::RayCast(const glm::vec3& origin, const glm::vec3& directi
 
     Collider* best = nullptr;
     float bestT = FLT_MAX;
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty())
-    {
-        const std::int32_t id = stack.back();
-        stack.pop_back();
-        const TreeNode& node = nodes[id];
-        float tmin = 0.0f, tmax = 0.0f;
-        if (!node.IsLeaf())
+    Walk(
+        [&](std::int32_t, const TreeNode& node)
         {
-            // child1 is searched first.
-            if (RayHitsBox(origin, direction, inverse, node.box, tmin, tmax))
+            float tmin = 0.0f, tmax = 0.0f;
+            if (!node.IsLeaf())
             {
-                stack.push_back(node.child2);
-                stack.push_back(node.child1);
+                // child1 is searched first.
+                if (RayHitsBox(origin, direction, inverse, node.box, tmin, tmax))
+                {
+                    stack.push_back(node.child2);
+                    stack.push_back(node.child1);
+                }
+                return;
             }
-            continue;
-        }
-        Collider* collider = node.collider;
-        if (collider->shape)
-            collider->aabb = collider->shape->ComputeAABB(collider);
-        // A box that holds the origin (tmin < 0) is not reported.
-        if (RayHitsBox(origin, direction, inverse, collider->aabb, tmin, tmax) && tmin >= 0.0f &&
-            tmin < bestT)
-        {
-            best = collider;
-            bestT = tmin;
-        }
-    }
+            Collider* collider = node.collider;
+            if (collider->shape)
+                collider->aabb = collider->shape->ComputeAABB(collider);
+            // A box that holds the origin (tmin < 0) is not reported.
+            if (RayHitsBox(origin, direction, inverse, collider->aabb, tmin, tmax) && tmin >= 0.0f &&
+                tmin < bestT)
+            {
+                best = collider;
+                bestT = tmin;
+            }
+        });
     return best;
 }
 
@@ -392,19 +388,15 @@ void DynamicTree::DebugDraw() const
         return;
     const glm::vec3 internalColour(0.5f, 1.0f, 0.5f), leafColour(1.0f);
     // Pre-order, child1 before child2.
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty())
-    {
-        const std::int32_t id = stack.back();
-        stack.pop_back();
-        const TreeNode& node = nodes[id];
-        drawer->AddBox(node.box, node.IsLeaf() ? leafColour : internalColour);
-        if (!node.IsLeaf())
+    Walk(
+        [&](std::int32_t, const TreeNode& node)
         {
-            stack.push_back(node.child2);
-            stack.push_back(node.child1);
-        }
-    }
+            drawer->AddBox(node.box, node.IsLeaf() ? leafColour : internalColour);
+            if (!node.IsLeaf())
+            {
+                stack.push_back(node.child2);
+                stack.push_back(node.child1);
+            }
+        });
 }
 } // namespace Fractyl

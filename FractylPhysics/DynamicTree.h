@@ -95,6 +95,10 @@ private:
     std::int32_t capacity = 0;
     std::int32_t freeList = -1;
     std::vector<TreeNode> nodes;
+    /// Depth first from the root (which must exist) over the stack below: visit(id, node) pushes
+    /// the nodes to see next.
+    template <class Visit> void Walk(Visit visit) const;
+
     /// Traversal stack kept between queries and drawing, so they allocate nothing once it is large
     /// enough; grows when a traversal needs more.
     mutable std::vector<std::int32_t> stack;
@@ -102,29 +106,37 @@ private:
     mutable std::vector<std::pair<std::int32_t, std::int32_t>> m_pairStack;
 };
 
-template <class Visit> void DynamicTree::ForEachOverlap(std::int32_t proxyId, Visit visit) const
+template <class Visit> void DynamicTree::Walk(Visit visit) const
 {
-    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
-        return;
-    const AABB box = nodes[proxyId].box;
-    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
     stack.clear();
     stack.push_back(root);
     while (!stack.empty())
     {
         const std::int32_t id = stack.back();
         stack.pop_back();
-        const TreeNode& node = nodes[id];
-        if (node.IsLeaf())
-        {
-            if (id != proxyId)
-                visit(id);
-            continue;
-        }
-        if (nodes[node.child1].box.Overlaps(box))
-            stack.push_back(node.child1);
-        if (nodes[node.child2].box.Overlaps(box))
-            stack.push_back(node.child2);
+        visit(id, nodes[id]);
     }
+}
+
+template <class Visit> void DynamicTree::ForEachOverlap(std::int32_t proxyId, Visit visit) const
+{
+    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
+        return;
+    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
+    const AABB box = nodes[proxyId].box;
+    Walk(
+        [&](std::int32_t id, const TreeNode& node)
+        {
+            if (node.IsLeaf())
+            {
+                if (id != proxyId)
+                    visit(id);
+                return;
+            }
+            if (nodes[node.child1].box.Overlaps(box))
+                stack.push_back(node.child1);
+            if (nodes[node.child2].box.Overlaps(box))
+                stack.push_back(node.child2);
+        });
 }
 } // namespace Fractyl
