@@ -160,10 +160,11 @@ void ConstraintSolver::GatherRows()
         m_islandConstraints.push_back({s.constraint->firstRow, s.constraint->RowCount(), s.slotA, s.slotB});
     }
     // A constraint in no island (between two static bodies) is never iterated, but its rows
-    // still reach ApplyImpulses.
-    for (IConstraint* c = m_active.head; c; c = c->next)
-        if (!c->visited)
-            take(c);
+    // still reach ApplyImpulses. There rarely is one, so the list is walked only then.
+    if (m_waveOrder.size() != static_cast<size_t>(m_active.count))
+        for (IConstraint* c = m_active.head; c; c = c->next)
+            if (!c->visited)
+                take(c);
 }
 
 void ConstraintSolver::AssignSlots()
