@@ -62,7 +62,13 @@ public:
     static constexpr float kOnFace = 3e-4f;
 
 private:
-    SupportVertex MakeVertex(const glm::vec3& direction) const;
+    /// GJK and EPA over the supports of a pair of shapes: Supports gives the vertex of A - B
+    /// farthest along a direction. Made for boxes against boxes, whose supports then need no
+    /// call at all, and for any two support functions.
+    template <class Supports> bool EncloseWith(const Supports& supports);
+    template <class Supports> bool ExpandWith(ContactPoint& point, const Supports& supports);
+    template <class Supports>
+    bool TestWith(Collider* a, Collider* b, bool noContact, const Supports& supports);
     /// One simplex update with the new vertex; true when the origin is enclosed.
     bool SimplexStep(const SupportVertex& n);
     PolytopeFace EvaluateFace(int32_t i0, int32_t i1, int32_t i2) const;
@@ -72,7 +78,7 @@ private:
     void ToggleEdge(int32_t from, int32_t to);
     void ToggleFaceEdges(const PolytopeFace& face);
 
-    SupportSource m_a{};
+    SupportSource m_a{}; ///< the supports given to Enclose, for Expand
     SupportSource m_b{};
     int m_size = 0;
     glm::vec3 m_direction{1.0f, 0.0f, 0.0f};

@@ -202,7 +202,9 @@ public:
         for (RigidBody* body = FtPhysics::Current()->bodies.first; body; body = body->next)
             EXPECT_TRUE(StepTesting::Finite(body->position) && StepTesting::Finite(body->linearVelocity));
         if (suspect)
+        {
             EXPECT_EQ(-1, suspect->collider->proxyId) << "the suspect touches nothing";
+        }
         return {box->position, box->linearVelocity, box->angularVelocity, box->orientation};
     }
 
@@ -274,7 +276,7 @@ TEST(RefusedValues, AreLoggedOnceAndLeaveTheNeighboursAlone)
                 continue;
             ++lines;
             if (value.key)
-                for (const std::string part :
+                for (const std::string& part :
                      {std::string("\"Materials/suspect.xml\""), std::string("\"suspect\""),
                       std::string(value.key), "\"" + std::string(value.text) + "\""})
                     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
