@@ -7,15 +7,15 @@
 #include "FractylPhysics/FtCollisionRecord.h"
 #include "FractylPhysics/FtDebugData.h"
 #include "FractylPhysics/IFtBody.h"
+#include "FractylPhysics/IFtCloth.h"
 #include "FractylPhysics/IFtCollider.h"
 #include "FractylPhysics/IFtEntity.h"
+#include "FractylPhysics/IFtFEM.h"
 #include "FractylPhysics/IFtPhysics.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-class IFtCloth;
-class IFtFEM;
 class IFemIsland;
 
 // X(return type, name, parameter list)

@@ -1,7 +1,9 @@
 #include "FractylPhysics/FtPhysics.h"
 
+#include "FractylPhysics/ClothManager.h"
 #include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/EntityManager.h"
+#include "FractylPhysics/FEMManager.h"
 #include "FractylPhysics/FtClock.h"
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/FtTimers.h"
@@ -66,6 +68,9 @@ void FtPhysics::Init()
     entityManager = EntityManager::Get();
     solver = std::make_unique<ConstraintSolver>();
     debugDrawer = static_cast<FtDebugDrawer*>(&AddSystem(std::make_unique<FtDebugDrawer>()));
+    if (!s_femDisabled)
+        AddSystem(std::make_unique<FEMManager>(gravity));
+    AddSystem(std::make_unique<ClothManager>(gravity, wind));
     for (const auto& system : systems)
         system->Init();
     records.reserve(kRecordReserve);

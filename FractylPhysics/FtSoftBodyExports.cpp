@@ -1,16 +1,28 @@
-// The cloth and finite-element exports. The world has no cloth or finite-element system yet, so
-// they create nothing, hold no arrays and keep every switch off; callers see an empty system.
+// The cloth and finite-element exports. Cloths and bodies belong to the managers of the current
+// world; without an initialised world, or with finite elements disabled, there is nothing to
+// create. Fracturing islands are not built yet: their exports hold no arrays and keep every
+// switch off.
 
 #include "FractylPhysics/FractylPhysics.h"
 
-IFtFEM* CreateFractylFEM(const char*, const char*)
+#include "FractylPhysics/ClothManager.h"
+#include "FractylPhysics/FEM.h"
+#include "FractylPhysics/FEMManager.h"
+
+IFtFEM* CreateFractylFEM(const char* meshFile, const char* materialName)
 {
-    return nullptr;
+    Fractyl::FEMManager* manager = Fractyl::FEMManager::Current();
+    if (!manager || !meshFile || !materialName)
+        return nullptr;
+    return manager->CreateFEM(meshFile, materialName);
 }
 
-IFtCloth* CreateFractylCloth(const char*, const glm::vec3&)
+IFtCloth* CreateFractylCloth(const char* clothFile, const glm::vec3& position)
 {
-    return nullptr;
+    Fractyl::ClothManager* manager = Fractyl::ClothManager::Current();
+    if (!manager)
+        return nullptr;
+    return manager->CreateCloth(clothFile ? clothFile : "", position);
 }
 
 IFemIsland* CreateFractylFemIsland(const char*, const char*, const glm::vec3&)
@@ -36,8 +48,20 @@ const glm::vec2* GetFemIslandTextureCoords(int& count)
     return nullptr;
 }
 
-void ToggleNodeFixing(int) {}
-void ApplyForceToNode(int, const glm::vec3&) {}
+void ToggleNodeFixing(int node)
+{
+    Fractyl::FEMNodePool* pool = Fractyl::FEMManager::NodePool();
+    if (pool && pool->Contains(node))
+        (*pool)[node].fixed = !(*pool)[node].fixed;
+}
+
+void ApplyForceToNode(int node, const glm::vec3& force)
+{
+    Fractyl::FEMNodePool* pool = Fractyl::FEMManager::NodePool();
+    if (pool && pool->Contains(node))
+        (*pool)[node].forceAccumulator += force;
+}
+
 void ToggleFemIslandStiffnessWarp() {}
 bool GetGlobalStiffnessWarp()
 {

@@ -1,14 +1,26 @@
 #include "FractylPhysics/StepTasks.h"
 
+#include "FractylPhysics/ClothManager.h"
 #include "FractylPhysics/ConstraintSolver.h"
+#include "FractylPhysics/FEMManager.h"
 #include "FractylPhysics/FtPhysics.h"
 
 namespace Fractyl
 {
 namespace
 {
-// Cloth and finite-element bodies are not part of the world yet: their tasks have no work.
-void NoSystem(FtPhysics&, float) {}
+// The cloth and finite-element managers are the world's systems; a world without finite elements
+// has no finite-element manager.
+void Cloth(FtPhysics&, float step)
+{
+    if (Fractyl::ClothManager* manager = Fractyl::ClothManager::Current())
+        manager->Update(step);
+}
+void FiniteElements(FtPhysics&, float step)
+{
+    if (Fractyl::FEMManager* manager = Fractyl::FEMManager::Current())
+        manager->Update(step);
+}
 void Velocities(FtPhysics& world, float step)
 {
     world.IntegrateVelocities(step);
@@ -31,11 +43,11 @@ void Entities(FtPhysics& world, float step)
 }
 } // namespace
 
-ClothManagerUpdateTask::ClothManagerUpdateTask(FtPhysics* world) : StepTask(&Run<NoSystem>, world) {}
+ClothManagerUpdateTask::ClothManagerUpdateTask(FtPhysics* world) : StepTask(&Run<Cloth>, world) {}
 IntegrateVelocitiesTask::IntegrateVelocitiesTask(FtPhysics* world) : StepTask(&Run<Velocities>, world) {}
 CollisionDetectionTask::CollisionDetectionTask(FtPhysics* world) : StepTask(&Run<Collisions>, world) {}
 ConstraintSolverTask::ConstraintSolverTask(FtPhysics* world) : StepTask(&Run<Constraints>, world) {}
-FEMManagerUpdateTask::FEMManagerUpdateTask(FtPhysics* world) : StepTask(&Run<NoSystem>, world) {}
+FEMManagerUpdateTask::FEMManagerUpdateTask(FtPhysics* world) : StepTask(&Run<FiniteElements>, world) {}
 IntegratePositionsTask::IntegratePositionsTask(FtPhysics* world) : StepTask(&Run<Positions>, world) {}
 EntityManagerUpdateTask::EntityManagerUpdateTask(FtPhysics* world) : StepTask(&Run<Entities>, world) {}
 } // namespace Fractyl

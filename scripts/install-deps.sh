@@ -8,7 +8,7 @@ packages=(
   liblua5.2-dev libglm-dev libsdl2-dev libsdl2-image-dev libglew-dev
   libtinyxml2-dev libeigen3-dev libnglib-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool libx11-dev libbullet-dev
+  xvfb xauth xdotool libx11-dev libbullet-dev netgen-doc
   clang-14 libclang-rt-14-dev
 )
 

@@ -7,7 +7,9 @@ bash scripts/install-deps.sh
 
 # PT_JOBS limits the build and test jobs on a shared machine; all processors by default.
 jobs=${PT_JOBS:-$(nproc)}
-# The leak suppressions come with each test, from Tests/Support/lsan.supp.
+# Each test carries the leak suppressions of Tests/Support/lsan.supp; ctest's listing of the test
+# programs, which loads the same libraries, needs them as well.
+export LSAN_OPTIONS="suppressions=$PWD/Tests/Support/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"

@@ -1,0 +1,65 @@
+// Threaded steps run the cloth and finite-element phases beside the rigid-body ones: a world
+// with both, and falling boxes, ends bit for bit where it ends when stepped on one thread. Also
+// runs under ThreadSanitizer.
+
+#include "Tests/FractylPhysics/SoftBodyTestSupport.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace SoftBodyTesting;
+
+namespace
+{
+class SoftBodyThreadTest : public SoftBodyTest
+{
+protected:
+    /// Positions of the cloth's particles, the body's nodes and the boxes after the steps.
+    std::vector<glm::vec3> Run(int threads, int steps)
+    {
+        m_world->SetThreadCount(threads);
+        Ground();
+        std::vector<RigidBody*> boxes;
+        for (int i = 0; i < 8; ++i)
+            boxes.push_back(Body(Make("box", {0.5f, 0.5f, 0.5f}, {i * 1.2f - 4.0f, 3.0f, 1.0f + 0.3f * i})));
+        Fractyl::SoftConstraintCloth* cloth = MakeCloth(10, 10, 0.1f, {0, 0, 3});
+        Fractyl::FEM* body = MakeBody(MeshFixtures::Beam(4, 1, 1, 0.25f), "rubber");
+        body->SetPosition({0, -3, 5});
+        body->ToggleNodeFixing(0);
+        Steps(steps);
+
+        std::vector<glm::vec3> positions;
+        for (const Fractyl::ClothParticle& p : cloth->Particles())
+            positions.push_back(p.position);
+        for (const Fractyl::FEMBodyNode& n : body->Nodes())
+            positions.push_back(n.position);
+        for (const RigidBody* b : boxes)
+            positions.push_back(b->position);
+        return positions;
+    }
+};
+
+TEST_F(SoftBodyThreadTest, ClothAndBodiesEndTheSameThreadedAsSequential)
+{
+    const std::vector<glm::vec3> sequential = Run(1, 240);
+    ASSERT_EQ(nullptr, World().threadPool);
+
+    DestroyFractylPhysics();
+    m_world = CreateFractylPhysics();
+    m_world->Init();
+    m_world->LoadResources("Resources.xml");
+    m_world->LoadResources("StepResources.xml");
+    m_world->LoadResources("SoftResources.xml");
+    const std::vector<glm::vec3> threaded = Run(4, 240);
+    ASSERT_NE(nullptr, World().threadPool);
+
+    ASSERT_EQ(sequential.size(), threaded.size());
+    for (std::size_t i = 0; i < sequential.size(); ++i)
+        ASSERT_EQ(0, std::memcmp(&sequential[i], &threaded[i], sizeof(glm::vec3))) << "position " << i;
+    // The phases really ran: the cloth's free corner swung down, the body hangs from its pinned
+    // node, and the last box fell.
+    EXPECT_LT(sequential[9].z, 3.39f);
+    EXPECT_LT(sequential[101].z, 4.9f);
+    EXPECT_LT(sequential.back().z, 2.5f);
+}
+} // namespace
