@@ -13,6 +13,8 @@
 
 namespace SoftBodyTesting
 {
+using namespace Fractyl;
+
 /// Densities 1000 (1 here) and young's moduli 1e6 (1000 here), unless the name says otherwise.
 inline const char* kMaterials = R"(<Materials>
   <Material><float name="density">1000</float><float name="young's modulus">1000000</float>
