@@ -8,4 +8,9 @@ FEMElement::FEMElement()
     nodes.fill(-1);
     faces.reserve(kFaceRoom);
 }
+
+void FEMElement::AddFace(std::int32_t triangle)
+{
+    faces.push_back(triangle);
+}
 } // namespace Fractyl

@@ -31,14 +31,14 @@ struct ElementMaterial
     float friction = 0.0f;
 };
 
-/// D Bi of one slot: six rows (stresses xx, yy, zz, xy, xz, yz) of three columns (x, y, z).
-using StressMatrix = std::array<glm::vec3, 6>;
-
 struct FEMElement
 {
     static constexpr std::size_t kFaceRoom = 4; ///< room of the face list when made
 
     FEMElement();
+
+    /// Registers a surface triangle of the island set with the element.
+    void AddFace(std::int32_t triangle);
 
     bool visited = false;        ///< while on an island's element list
     bool stiffnessReady = false; ///< once the element stiffness is computed

@@ -10,13 +10,12 @@
 #include "FractylPhysics/IFtCloth.h"
 #include "FractylPhysics/IFtCollider.h"
 #include "FractylPhysics/IFtEntity.h"
+#include "FractylPhysics/IFemIsland.h"
 #include "FractylPhysics/IFtFEM.h"
 #include "FractylPhysics/IFtPhysics.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
-class IFemIsland;
 
 // X(return type, name, parameter list)
 #define FT_EXPORTED_FUNCTIONS(X)                                                                             \

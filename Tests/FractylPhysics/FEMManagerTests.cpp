@@ -45,6 +45,7 @@ TEST_F(FEMManagerTest, IsTheWorldsSecondSystemWhileTheWorldLasts)
     EXPECT_EQ(World().systems[2], ClothManager::Current());
     ASSERT_NE(nullptr, FEMManager::NodePool());
     ASSERT_NE(nullptr, FEMManager::ElementPool());
+    ASSERT_NE(nullptr, FEMManager::IslandSet());
     EXPECT_EQ(150, FEMManager::NodePool()->Capacity());
     EXPECT_EQ(100, FEMManager::ElementPool()->Capacity());
 
@@ -53,6 +54,7 @@ TEST_F(FEMManagerTest, IsTheWorldsSecondSystemWhileTheWorldLasts)
     EXPECT_EQ(nullptr, FEMManager::Current());
     EXPECT_EQ(nullptr, FEMManager::NodePool());
     EXPECT_EQ(nullptr, FEMManager::ElementPool());
+    EXPECT_EQ(nullptr, FEMManager::IslandSet());
     EXPECT_EQ(nullptr, ClothManager::Current());
 }
 
@@ -150,22 +152,38 @@ TEST_F(FEMManagerTest, PointNumbersOutsideTheMeshRejectIt)
     EXPECT_EQ(1u, Occurrences(log, "surface element 1 names a point that does not exist")) << log;
 }
 
-TEST(FEMManagerDisabled, AWorldWithoutFiniteElementsHasNoManagerAndMakesNoBody)
+TEST(FEMManagerDisabled, AWorldWithoutFiniteElementsAnswersNullFalseAndZero)
 {
     // The switch lasts for the process, so the world lives in a child of its own.
     EXPECT_EXIT(
         {
             Testing::ScratchDir dir;
             MeshFixtures::Save(MeshFixtures::CubeOfFive(), "cube.vol");
+            dir.Write("SoftResources.xml", kResources);
+            dir.Write("SoftMaterials.xml", kMaterials);
             DisableFEMBodies();
             IFtPhysics* world = CreateFractylPhysics();
             world->Init();
             const auto& systems = static_cast<FtPhysics*>(world)->systems;
-            const bool ok = systems.size() == 2 && systems[0]->GetName() == "DebugDrawer" &&
-                            systems[1]->GetName() == "ClothManager" && !FEMManager::Current() &&
-                            !FEMManager::NodePool() && !CreateFractylFEM("cube.vol", "rubber");
+            world->LoadResources("SoftResources.xml");
             ToggleNodeFixing(0);
             ApplyForceToNode(0, glm::vec3(1));
+            ToggleFemIslandStiffnessWarp();
+            ToggleFEMFracture();
+            ToggleFEMPlasticity();
+            ToggleFractureStiffnessWarp();
+            int normals = 1;
+            int points = 1;
+            int coords = 1;
+            const bool ok = systems.size() == 2 && systems[0]->GetName() == "DebugDrawer" &&
+                            systems[1]->GetName() == "ClothManager" && !FEMManager::Current() &&
+                            !FEMManager::NodePool() && !FEMManager::IslandSet() &&
+                            !CreateFractylFEM("cube.vol", "rubber") &&
+                            !CreateFractylFemIsland("cube.vol", "rubber", glm::vec3(0)) &&
+                            !GetFemIslandSurfaceNormals(normals) && !GetFemIslandSurfacePoints(points) &&
+                            !GetFemIslandTextureCoords(coords) && normals + points + coords == 0 &&
+                            !GetGlobalStiffnessWarp() && !GetFEMFracture() && !GetFEMPlasticity() &&
+                            !GetFractureStiffnessWarp();
             world->SetThreadCount(2);
             world->Update(1.0f / 120.0f);
             DestroyFractylPhysics();
