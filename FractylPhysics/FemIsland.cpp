@@ -118,6 +118,7 @@ void FemIsland::Initialise(FemIslandSet& set, const glm::vec3& position, const M
         FEMElement& e = elementPool[index];
         const std::array<glm::vec3, 4> x0 = Corners(pool, e, &FEMNode::restOffset);
         e.restEdgesInverse = RestEdgesInverse(x0[0], x0[1], x0[2], x0[3]);
+        e.SetUpFragment({&pool, &elementPool});
         e.plasticStrain = {};
         for (int slot = 0; slot < 4; ++slot)
             e.stressMatrices[slot] = ComputeStressMatrix(e.gradients, slot, e.material.elastic);
@@ -154,6 +155,13 @@ void FemIsland::UpdateCentre(FemIslandSet& set)
         node.offset = node.position - centre;
         node.restOffset -= centre - node.islandCentre;
         node.islandCentre = centre;
+    }
+
+    for (const std::int32_t index : elements)
+    {
+        FEMElement& e = elementPool[index];
+        e.islandMass = mass;
+        e.UpdateFragment(pool);
     }
 }
 

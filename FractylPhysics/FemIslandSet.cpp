@@ -146,7 +146,7 @@ void FemIslandSet::AddSurfaceTriangle(std::int32_t element, std::int32_t a, std:
     const std::int32_t triangle = static_cast<std::int32_t>(m_triangles.size());
     m_triangles.push_back({element, a, b, c});
     FEMElement& e = m_elements[element];
-    e.AddFace(triangle);
+    e.AddFace(triangle, {&m_nodes, &m_elements});
 
     const glm::vec3 pa = m_nodes[e.nodes[a]].position, pb = m_nodes[e.nodes[b]].position,
                     pc = m_nodes[e.nodes[c]].position;

@@ -6,11 +6,11 @@
 #include "FractylPhysics/FtAPI.h"
 #include "FractylPhysics/FtCollisionRecord.h"
 #include "FractylPhysics/FtDebugData.h"
+#include "FractylPhysics/IFemIsland.h"
 #include "FractylPhysics/IFtBody.h"
 #include "FractylPhysics/IFtCloth.h"
 #include "FractylPhysics/IFtCollider.h"
 #include "FractylPhysics/IFtEntity.h"
-#include "FractylPhysics/IFemIsland.h"
 #include "FractylPhysics/IFtFEM.h"
 #include "FractylPhysics/IFtPhysics.h"
 
