@@ -87,15 +87,7 @@ void FemIsland::Initialise(FemIslandSet& set, const glm::vec3& position, const M
     }
 
     // The rest shape about the centre of mass.
-    mass = 0.0f;
-    glm::vec3 weighted(0.0f);
-    for (const std::int32_t index : nodes)
-    {
-        mass += pool[index].mass;
-        weighted += pool[index].mass * pool[index].position;
-    }
-    inverseMass = 1.0f / mass;
-    const glm::vec3 c = weighted / mass;
+    const glm::vec3 c = WeighNodes(pool);
     for (const std::int32_t index : nodes)
     {
         FEMNode& node = pool[index];
@@ -125,6 +117,19 @@ void FemIsland::Initialise(FemIslandSet& set, const glm::vec3& position, const M
     }
 }
 
+glm::vec3 FemIsland::WeighNodes(const FEMNodePool& pool)
+{
+    mass = 0.0f;
+    glm::vec3 weighted(0.0f);
+    for (const std::int32_t index : nodes)
+    {
+        mass += pool[index].mass;
+        weighted += pool[index].mass * pool[index].position;
+    }
+    inverseMass = 1.0f / mass;
+    return weighted / mass;
+}
+
 void FemIsland::UpdateCentre(FemIslandSet& set)
 {
     FEMNodePool& pool = set.Nodes();
@@ -137,15 +142,7 @@ void FemIsland::UpdateCentre(FemIslandSet& set)
         e.centroid = (x[0] + x[1] + x[2] + x[3]) * 0.25f;
     }
 
-    mass = 0.0f;
-    glm::vec3 weighted(0.0f);
-    for (const std::int32_t index : nodes)
-    {
-        mass += pool[index].mass;
-        weighted += pool[index].mass * pool[index].position;
-    }
-    inverseMass = 1.0f / mass;
-    centre = weighted / mass;
+    centre = WeighNodes(pool);
 
     // The rest shape stays where it is in the world: a uniform shift of an element's rest offsets
     // changes none of its forces.

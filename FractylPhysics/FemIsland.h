@@ -86,5 +86,9 @@ public:
     float inverseMass = 0.0f;
     bool changed = false;                   ///< a split changed the topology: regroup next step
     std::vector<std::int32_t> changedNodes; ///< the nodes of the split, new one first
+
+private:
+    /// The island's mass from its nodes'; their centre of mass.
+    glm::vec3 WeighNodes(const FEMNodePool& nodes);
 };
 } // namespace Fractyl

@@ -40,13 +40,7 @@ struct Slab
 {
     Slab()
     {
-        const MeshFixtures::Mesh mesh = MeshFixtures::Beam(10, 10, 2, 0.1f);
-        Fractyl::VolumeMesh volume;
-        volume.points = mesh.points;
-        for (const std::array<int, 4>& t : mesh.tetrahedra)
-            volume.tetrahedra.push_back({t[0], t[2], t[1], t[3]});
-        for (const std::array<int, 3>& f : MeshFixtures::Surface(mesh))
-            volume.triangles.push_back({f[0], f[1], f[2]});
+        const Fractyl::VolumeMesh volume = MeshFixtures::ToVolumeMesh(MeshFixtures::Beam(10, 10, 2, 0.1f));
         Material material;
         material.density = 100.0f;
         material.youngsModulus = 1e6f;

@@ -19,18 +19,7 @@ namespace IslandTesting
 constexpr float kStep = 1.0f / 120.0f;
 const glm::vec3 kGravity(0.0f, 0.0f, -9.8f);
 
-/// The mesh as a volume mesh file gives it back: Netgen's turn of the tetrahedra (see
-/// MeshFixtures::Save) and the outward surface.
-inline Fractyl::VolumeMesh ToVolumeMesh(const MeshFixtures::Mesh& mesh)
-{
-    Fractyl::VolumeMesh out;
-    out.points = mesh.points;
-    for (const std::array<int, 4>& t : mesh.tetrahedra)
-        out.tetrahedra.push_back({t[0], t[2], t[1], t[3]});
-    for (const std::array<int, 3>& f : MeshFixtures::Surface(mesh))
-        out.triangles.push_back({f[0], f[1], f[2]});
-    return out;
-}
+using MeshFixtures::ToVolumeMesh;
 
 /// Density 1, young's modulus 1000, poisson's ratio 0.3, toughness 1.
 inline Material Rubber()
