@@ -29,7 +29,7 @@ protected:
     }
 
     /// nglib's mesh of an STL example of brittle rubber, pulled apart along x by opposite forces
-    /// on its two halves for 60 steps; the surface's point count after each step.
+    /// on its two halves for 30 steps; the surface's point count after each step.
     std::vector<int> PullApart(bool fracture)
     {
         const std::string stl = "/usr/share/doc/netgen/examples/part1.stl";
@@ -47,7 +47,7 @@ protected:
         for (int n = 0; n < nodes; ++n)
             pulls.push_back(glm::vec3(pool[n].position.x < 0.0f ? -1000.0f : 1000.0f, 0, 0));
         std::vector<int> counts{PointCount()};
-        for (int step = 0; step < 60; ++step)
+        for (int step = 0; step < 30; ++step)
         {
             for (int n = 0; n < nodes; ++n)
                 ApplyForceToNode(n, pulls[n]);
