@@ -59,27 +59,36 @@ FemIsland::FemIsland(std::size_t nodeRoom, std::size_t elementRoom)
 
 void FemIsland::Initialise(FemIslandSet& set, const glm::vec3& position, const Material& material)
 {
-    FEMNodePool& pool = set.Nodes();
-    FEMElementPool& elementPool = set.Elements();
+    BuildElements(set, material);
+    ResetNodes(set.Nodes());
+    BuildMasses(set);
+    PlaceAt(set, position);
+    BuildRestShape(set);
+}
 
+void FemIsland::BuildElements(FemIslandSet& set, const Material& material)
+{
     // Every element takes the material and its stiffness from where its nodes are.
     for (const std::int32_t index : elements)
     {
-        FEMElement& e = elementPool[index];
+        FEMElement& e = set.Elements()[index];
         e.material = CopyMaterial(material);
-        const std::array<glm::vec3, 4> x = Corners(pool, e, &FEMNode::position);
+        const std::array<glm::vec3, 4> x = Corners(set.Nodes(), e, &FEMNode::position);
         e.volume = e.volumeCopy = TetrahedronVolume(x[0], x[1], x[2], x[3]);
         e.centroid = (x[0] + x[1] + x[2] + x[3]) * 0.25f;
         e.gradients = ShapeGradients::From(RestEdgesInverse(x[0], x[1], x[2], x[3]));
         ComputeElementStiffness(e.gradients, e.volume, e.material.elastic, e.ke);
         e.stiffnessReady = true;
     }
-    ResetNodes(pool);
+}
 
+void FemIsland::BuildMasses(FemIslandSet& set)
+{
     // Lumped masses: a quarter of each element's to each of its nodes.
+    FEMNodePool& pool = set.Nodes();
     for (const std::int32_t index : elements)
     {
-        FEMElement& e = elementPool[index];
+        FEMElement& e = set.Elements()[index];
         e.mass = e.material.density * e.volume;
         e.inverseMass = 1.0f / e.mass;
         for (const std::int32_t node : e.nodes)
@@ -94,23 +103,30 @@ void FemIsland::Initialise(FemIslandSet& set, const glm::vec3& position, const M
         node.restOffset = node.offset = node.position - c;
         node.islandCentre = c;
     }
+}
 
-    // Placed with its centre at position.
+void FemIsland::PlaceAt(FemIslandSet& set, const glm::vec3& position)
+{
     centre = position;
     for (const std::int32_t index : nodes)
     {
-        FEMNode& node = pool[index];
+        FEMNode& node = set.Nodes()[index];
         node.position = node.restOffset + position;
         node.islandCentre = position;
     }
     UpdateCentre(set);
+}
 
+void FemIsland::BuildRestShape(FemIslandSet& set)
+{
+    // The rest edges, the fragments in the world, and the stress of each slot's displacement.
+    const FEMPools pools{&set.Nodes(), &set.Elements()};
     for (const std::int32_t index : elements)
     {
-        FEMElement& e = elementPool[index];
-        const std::array<glm::vec3, 4> x0 = Corners(pool, e, &FEMNode::restOffset);
+        FEMElement& e = set.Elements()[index];
+        const std::array<glm::vec3, 4> x0 = Corners(set.Nodes(), e, &FEMNode::restOffset);
         e.restEdgesInverse = RestEdgesInverse(x0[0], x0[1], x0[2], x0[3]);
-        e.SetUpFragment({&pool, &elementPool});
+        e.SetUpFragment(pools);
         e.plasticStrain = {};
         for (int slot = 0; slot < 4; ++slot)
             e.stressMatrices[slot] = ComputeStressMatrix(e.gradients, slot, e.material.elastic);

@@ -88,6 +88,11 @@ public:
     std::vector<std::int32_t> changedNodes; ///< the nodes of the split, new one first
 
 private:
+    // The phases of Initialise, in order.
+    void BuildElements(FemIslandSet& set, const Material& material);
+    void BuildMasses(FemIslandSet& set);
+    void PlaceAt(FemIslandSet& set, const glm::vec3& position);
+    void BuildRestShape(FemIslandSet& set);
     /// The island's mass from its nodes'; their centre of mass.
     glm::vec3 WeighNodes(const FEMNodePool& nodes);
 };

@@ -36,12 +36,25 @@ FemIsland* FemIslandSet::CreateIsland(const glm::vec3& position, const VolumeMes
                                       const Material& material, std::string& error)
 {
     // Everything is checked before the pools give anything: elements are never returned.
+    std::vector<std::array<std::int32_t, 4>> kept;
+    if (!UsableTetrahedra(mesh, material, kept, error))
+        return nullptr;
+    std::vector<std::int32_t> nodeOfPoint;
+    FemIsland& island = ListNodesAndElements(mesh, kept, nodeOfPoint);
+    AddSurface(mesh, nodeOfPoint);
+    island.Initialise(*this, position, material);
+    RefreshSurface();
+    return &island;
+}
+
+bool FemIslandSet::UsableTetrahedra(const VolumeMesh& mesh, const Material& material,
+                                    std::vector<std::array<std::int32_t, 4>>& kept, std::string& error)
+{
     if (!ElasticConstants::From(material.youngsModulus, material.poissonsRatio).Finite())
     {
         error = "the material's young's modulus and poisson's ratio give no finite stiffness";
-        return nullptr;
+        return false;
     }
-    std::vector<std::array<std::int32_t, 4>> kept;
     kept.reserve(mesh.tetrahedra.size());
     float totalMass = 0.0f;
     for (const std::array<std::int32_t, 4>& t : mesh.tetrahedra)
@@ -58,16 +71,22 @@ FemIsland* FemIslandSet::CreateIsland(const glm::vec3& position, const VolumeMes
     if (kept.empty())
     {
         error = "no tetrahedron has a usable volume";
-        return nullptr;
+        return false;
     }
     if (!(totalMass > 0.0f) || !std::isfinite(totalMass))
     {
         error = "its total mass is not positive";
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
+FemIsland& FemIslandSet::ListNodesAndElements(const VolumeMesh& mesh,
+                                              const std::vector<std::array<std::int32_t, 4>>& kept,
+                                              std::vector<std::int32_t>& nodeOfPoint)
+{
     // Nodes of the points the elements use, in point order; a point no element uses is left out.
-    std::vector<std::int32_t> nodeOfPoint(mesh.points.size(), -1);
+    nodeOfPoint.assign(mesh.points.size(), -1);
     for (const std::array<std::int32_t, 4>& slots : kept)
         for (const std::int32_t point : slots)
             nodeOfPoint[point] = 0;
@@ -100,11 +119,7 @@ FemIsland* FemIslandSet::CreateIsland(const glm::vec3& position, const VolumeMes
         e.nodeCount = 4;
         island.elements.push_back(index);
     }
-
-    AddSurface(mesh, nodeOfPoint);
-    island.Initialise(*this, position, material);
-    RefreshSurface();
-    return &island;
+    return island;
 }
 
 void FemIslandSet::AddSurface(const VolumeMesh& mesh, const std::vector<std::int32_t>& nodeOfPoint)

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ public:
     IslandSwitches switches;
 
 private:
+    // The phases of CreateIsland, in order.
+    /// The mesh's tetrahedra that can be elements, as the points of their slots; false, with the
+    /// reason, when the mesh and material make no island.
+    static bool UsableTetrahedra(const VolumeMesh& mesh, const Material& material,
+                                 std::vector<std::array<std::int32_t, 4>>& kept, std::string& error);
+    /// A pending island of new nodes and elements; nodeOfPoint names each point's node, or -1.
+    FemIsland& ListNodesAndElements(const VolumeMesh& mesh,
+                                    const std::vector<std::array<std::int32_t, 4>>& kept,
+                                    std::vector<std::int32_t>& nodeOfPoint);
     /// Working islands: the pending ones, then one per group of connected nodes not yet listed.
     void Regroup();
     void Grow(FemIsland& island, std::int32_t seed);
