@@ -148,6 +148,7 @@ TEST_F(IslandTest, ImpulsesOnAFragmentMoveItsElementsFourNodesOnly)
     { return std::find(e.nodes.begin(), e.nodes.end(), n) != e.nodes.end(); };
 
     const glm::vec3 j(0, 0, 3);
+    const glm::vec3 ownVelocity = body.linearVelocity, ownSpin = body.angularVelocity;
     body.ApplyLinearImpulse(j);
     std::vector<glm::vec3> after = velocities();
     for (std::size_t k = 0; k < nodes.size(); ++k)
@@ -164,6 +165,9 @@ TEST_F(IslandTest, ImpulsesOnAFragmentMoveItsElementsFourNodesOnly)
             inElement(nodes[k]) ? glm::cross(spin, Node(nodes[k]).position - body.position) : glm::vec3(0.0f);
         EXPECT_TRUE(PhysicsTesting::Near(after[k] + change, turned[k])) << k;
     }
+    // The body's own velocities wait for the island's next refresh.
+    EXPECT_EQ(ownVelocity, body.linearVelocity);
+    EXPECT_EQ(ownSpin, body.angularVelocity);
 }
 
 class FragmentWorldTest : public SoftBodyTesting::SoftBodyTest
