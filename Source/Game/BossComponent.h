@@ -1,9 +1,9 @@
 #pragma once
 // Bosses: the name card shown while a boss fight starts, and the boss driven by a behaviour tree.
 
-#include "Core/ComponentCopy.h"
 #include "Core/BehaviorTree.h"
 #include "Core/Component.h"
+#include "Core/ComponentCopy.h"
 #include "Core/MetaTable.h"
 
 #include <glm/glm.hpp>
@@ -44,8 +44,11 @@ class CORE_API BossComponent : public Component
     BossComponent& operator=(const BossComponent&) = delete;
 };
 
+#define PT_REGISTRATION_BOSSES(R)                                                                            \
+    R(COMPONENT, BossUIComponent, BossUIComponent, "BossUIComponent")                                        \
+    R(COMPONENT, BossComponent, BossComponent, "BossComponent")
+
 // The second registrar of "vector<glm::vec2>" ends the gameplay types; it finds the type built.
 #define PT_REGISTRATION_BOSSCOMPONENT(R)                                                                     \
-    R(COMPONENT, BossUIComponent, BossUIComponent, "BossUIComponent")                                        \
-    R(COMPONENT, BossComponent, BossComponent, "BossComponent")                                              \
+    PT_REGISTRATION_BOSSES(R)                                                                                \
     R(ARRAY, glm_vec2, glm::vec2, "vector<glm::vec2>")

@@ -1,5 +1,13 @@
 #include "Physics/Physics.h"
 
-void InitPhysics() {}
+#include "Physics/PhysicsWorld.h"
 
-void DestroyPhysics() {}
+void InitPhysics()
+{
+    PhysicsWorld::Create();
+}
+
+void DestroyPhysics()
+{
+    PhysicsWorld::Destroy();
+}

@@ -177,6 +177,8 @@ void WinPoolroutine::Update(float)
 
     while (SDL_PollEvent(&m_event))
         HandleEvent(m_event, levelEditor);
+    if (WinSettings::IsDisplayLost())
+        m_gameSettings->newState = e_quitToDesktop;
 
     ApplyDeadZone();
 }

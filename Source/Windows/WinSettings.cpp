@@ -5,6 +5,10 @@
 #include "Base/Platform.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <new>
 
@@ -25,7 +29,40 @@ bool DebuggerAttached()
 {
     return s_debuggerCheck ? s_debuggerCheck() : IsDebuggerPresent();
 }
+
+std::atomic<bool> s_displayLost{false};
+
+/// Xlib's default answer to a broken connection is exit(), which would end the game in the middle
+/// of a frame with its workers running. The game is asked to quit instead; Xlib then treats every
+/// further request on the connection as done.
+int OnDisplayLost(Display* display)
+{
+    if (!s_displayLost.exchange(true))
+        std::fprintf(stderr, "The connection to the display %s broke; the game quits.\n", DisplayString(display));
+    return 0;
+}
+
+void KeepDisplayLost(Display*, void*)
+{
+}
+
+void WatchDisplay(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XSetIOErrorHandler(OnDisplayLost);
+    XSetIOErrorExitHandler(info.info.x11.display, KeepDisplayLost, nullptr);
+    // A write to a server that has gone must fail as an error, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 } // namespace
+
+bool WinSettings::IsDisplayLost()
+{
+    return s_displayLost;
+}
 
 WinSettings::WinSettings(const char* title)
 {
@@ -64,6 +101,7 @@ WinSettings::WinSettings(const char* title)
         }
         else
         {
+            WatchDisplay(m_window);
             m_context = SDL_GL_CreateContext(m_window);
             // Synchronised swaps that tear when a frame is late.
             SDL_GL_SetSwapInterval(-1);
@@ -88,7 +126,10 @@ WinSettings::WinSettings(const char* title)
 
 WinSettings::~WinSettings()
 {
-    // The one teardown: the stop functions only delete the object.
+    // The one teardown: the stop functions only delete the object. Without a display SDL would
+    // wait for ever on the server's answers, so what it holds is left to the end of the process.
+    if (s_displayLost)
+        return;
     if (m_context)
         SDL_GL_DeleteContext(m_context);
     if (m_window)

@@ -25,6 +25,8 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     bool IsFullScreen() const { return m_fullScreen; }
+    /// The connection to the display broke (its server went away); nothing can be shown any more.
+    static bool IsDisplayLost();
 
     WinSettings& operator=(const WinSettings& other) = default;
     WinSettings(const WinSettings&) = delete;

@@ -1,13 +1,7 @@
 #include "Audio/Audio.h"
 #include "Audio/AudioComponent.h"
-#include "Base/Platform.h"
-#include "Core/Design.h"
-#include "Core/GameStateManager.h"
-#include "Core/RoutineManager.h"
-#include "Tests/Support/CoreFixtures.h"
+#include "Tests/Support/GameFixture.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,47 +9,26 @@ namespace
 {
 // A game started over a design with one prototype that carries an AudioComponent; the audio
 // library's routine is the only routine in the process, run frame by frame.
-class AudioEventRoutineTest : public Testing::CheckedTest
+class AudioEventRoutineTest : public Testing::GameFixture
 {
 protected:
     void SetUp() override
     {
-        Platform::SetClock([]() -> std::uint32_t { return 1000; });
-        Platform::SetSleep([](std::uint32_t) {});
+        GameFixture::SetUp();
         Testing::RegisterMissingComponentTypes();
-        m_log = std::make_unique<Testing::CoreLog>();
         InitAudio();
-
-        m_dir.Write("Levels/design.txt", "[NOISY]\ntype = Entity\nComponents = AudioComponent\n\n"
-                                         "[AudioComponent_NOISY]\ntype = AudioComponent\n");
-        m_dir.Write("Levels/LevelA.level", "");
-        m_design = std::make_unique<Design>();
-        ASSERT_TRUE(m_design->LoadDesign());
-        RoutineManager::SetWorkerThreadCountOverride(1);
-        char program[] = "game";
-        char* argv[] = {program, nullptr};
-        GameStateManager::Create(1, argv, false);
+        StartGame("[NOISY]\ntype = Entity\nComponents = AudioComponent\n\n"
+                  "[AudioComponent_NOISY]\ntype = AudioComponent\n",
+                  {}, true);
         m_global = m_design->GetSingletonEntity()->GetComponent<GlobalAudio>();
         ASSERT_NE(m_global, nullptr);
     }
 
     void TearDown() override
     {
-        Testing::DestroyLiveEntities(*m_design);
-        GameStateManager::Destroy();
-        m_design.reset();
-        RoutineManager::SetWorkerThreadCountOverride(0);
+        EndGame();
         DestroyAudio();
-        m_log.reset();
-        Platform::SetSleep(nullptr);
-        Platform::SetClock(nullptr);
-        CheckedTest::TearDown();
-    }
-
-    void Frame()
-    {
-        RoutineManager::Get().Update(0.016f);
-        ReleaseFlaggedGameObjs();
+        GameFixture::TearDown();
     }
 
     std::string AudioLog()
@@ -64,9 +37,6 @@ protected:
         return m_dir.Read("Log_Audio.txt");
     }
 
-    Testing::ScratchDir m_dir;
-    std::unique_ptr<Testing::CoreLog> m_log;
-    std::unique_ptr<Design> m_design;
     GlobalAudio* m_global = nullptr;
 };
 

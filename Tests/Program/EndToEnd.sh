@@ -6,6 +6,9 @@
 #       is captured from outside (kept as <png>) and the check finds both in it; closed with Alt+F4
 #   EndToEnd.sh <program> <data folder> <fixture folder> menu ...
 #       no arguments: splash, menu, Enter, game
+#   EndToEnd.sh <program> <data folder> <fixture folder> ctrlc ...
+#       no arguments: at the splash screen, Ctrl+C's signal reaches the X server and the game at
+#       once, as under xvfb-run; the game, losing its display, quits as if closed
 set -uo pipefail
 program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shotcopy=$8
 suppressions="$(cd "$(dirname "$0")/../Support" && pwd)/lsan.supp"
@@ -28,7 +31,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$work/"
+cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$data/Physics" "$work/"
 cp "$fixtures"/Levels/*.level "$work/Levels/"
 cat "$fixtures/FixtureDesign.txt" >> "$work/Levels/design.txt"
 mkdir -p "$work/Scripts/BehaviorTrees"
@@ -84,28 +87,39 @@ press() {
   xdotool key "$1"
 }
 
-if [ "$mode" = level ]; then
-  wait_title "Plyvane Tarnholt - game"
-  # A few frames in, the screen shows the level.
-  sleep 1
-  "$capture" level.png || fail "the screen could not be captured"
-  cp level.png "$shotcopy"
-  "$shotcheck" level.png || fail "the screenshot ($shotcopy) does not show both fixture models"
-else
-  wait_title "splash screen"
-  press Return
-  wait_title "menu"
-  press Return
-  wait_title "Plyvane Tarnholt - game"
-fi
+case "$mode" in
+  level)
+    wait_title "Plyvane Tarnholt - game"
+    # A few frames in, the screen shows the level.
+    sleep 1
+    "$capture" level.png || fail "the screen could not be captured"
+    cp level.png "$shotcopy"
+    "$shotcheck" level.png || fail "the screenshot ($shotcopy) does not show both fixture models"
+    ;;
+  menu)
+    wait_title "splash screen"
+    press Return
+    wait_title "menu"
+    press Return
+    wait_title "Plyvane Tarnholt - game"
+    ;;
+  ctrlc)
+    wait_title "splash screen"
+    ;;
+esac
 
-# Closing from outside: Alt+F4, held over more than one frame, as a person presses it.
-xdotool windowfocus "$window"
-xdotool keydown alt
-sleep 0.3
-xdotool key F4
-sleep 0.3
-xdotool keyup alt
+if [ "$mode" = ctrlc ]; then
+  kill -INT "$xvfb_pid" "$game_pid"
+  xvfb_pid=""
+else
+  # Closing from outside: Alt+F4, held over more than one frame, as a person presses it.
+  xdotool windowfocus "$window"
+  xdotool keydown alt
+  sleep 0.3
+  xdotool key F4
+  sleep 0.3
+  xdotool keyup alt
+fi
 
 status=""
 for _ in $(seq 300); do
@@ -118,7 +132,7 @@ for _ in $(seq 300); do
 done
 game_pid_was=$game_pid
 game_pid=""
-[ -n "$status" ] || { kill "$game_pid_was"; fail "the game did not quit after Alt+F4"; }
+[ -n "$status" ] || { kill "$game_pid_was"; fail "the game did not quit"; }
 [ "$status" -eq 0 ] || fail "the game exited with $status"
 
 for log in Log_Game.txt Log_Graphics.txt Log_Audio.txt; do
@@ -135,5 +149,8 @@ if grep -q "design.txt:\|\.level:" Log_Core.txt; then
 fi
 if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
   fail "the run reported problems"
+fi
+if grep -q "Physics/Resources.xml\|gets no physics" stderr.txt; then
+  fail "the physics world reported problems with its resources or entities"
 fi
 echo "PASS: $mode"

@@ -1,0 +1,3 @@
+#include "Game/AnimationControlRoutine.h"
+
+void AnimationControlRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/AttachableRoutine.h"
+
+void AttachableRoutine::Update(float) {}

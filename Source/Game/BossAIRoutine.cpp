@@ -1,0 +1,3 @@
+#include "Game/BossAIRoutine.h"
+
+void BossAIRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/CameraControlRoutine.h"
+
+void CameraControlRoutine::Update(float) {}

@@ -1,0 +1,23 @@
+#include "Game/Contacts.h"
+
+#include "Core/Design.h"
+
+namespace Contacts
+{
+unsigned SideId(const void* userData)
+{
+    return userData ? *static_cast<const unsigned*>(userData) : 0u;
+}
+
+unsigned OtherId(const FtCollisionRecord& contact, unsigned self)
+{
+    const unsigned first = SideId(contact.userDataA);
+    return first != self ? first : SideId(contact.userDataB);
+}
+
+Entity* LiveOther(const FtCollisionRecord& contact, unsigned self)
+{
+    const Design* design = Design::GetInstance();
+    return design ? design->LookUpEntity(OtherId(contact, self)) : nullptr;
+}
+} // namespace Contacts

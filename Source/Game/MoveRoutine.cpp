@@ -1,0 +1,3 @@
+#include "Game/MoveRoutine.h"
+
+void MoveRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/PassiveTriggerRoutine.h"
+
+void PassiveTriggerRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/ProjectileManager.h"
+
+void ProjectileManager::Update(float) {}

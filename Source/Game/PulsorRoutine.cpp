@@ -1,0 +1,3 @@
+#include "Game/PulsorRoutine.h"
+
+void PulsorRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/RotatorRoutine.h"
+
+void RotatorRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/ScriptRoutine.h"
+
+void ScriptRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/TranslatorRoutine.h"
+
+void TranslatorRoutine::Update(float) {}

@@ -1,0 +1,3 @@
+#include "Game/WeaponManager.h"
+
+void WeaponManager::Update(float) {}
