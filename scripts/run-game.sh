@@ -6,8 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_BUILD_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
-# Every file in the behaviour-tree folder is run as a tree script, so it ships empty and git
-# cannot keep it: it is made here.
-mkdir -p Data/Scripts/BehaviorTrees
 cd Data
 exec "../build/release/bin/Plyvane Tarnholt" "$@"

@@ -1,5 +1,7 @@
 // The scheduler's own cost per frame: 24 routines with empty updates run by RoutineManager::Update
-// on the main thread and the workers, against the same 24 updates called in a plain loop.
+// on the main thread and the workers, against the same 24 updates called in a plain loop that
+// starts and ends each routine's timer as the scheduler does. Each scheduler run reports its ratio
+// to the plain loop of the same shape ("ratio", measured earlier in the same run).
 
 #include "Bench/Core/BenchFolder.h"
 #include "Core/Routine.h"
@@ -7,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,13 @@ public:
         m_componentEntries.resize(m_componentEntries.size() + 1);
         RegisterComponent(type, static_cast<int>(m_componentEntries.size()) - 1, accessFlags, priority);
     }
+    /// What the scheduler does around an update.
+    void TimedUpdate(float dt)
+    {
+        m_timer.Start();
+        static_cast<Routine*>(this)->Update(dt);
+        m_timer.End();
+    }
 
 private:
     std::string m_name;
@@ -39,9 +49,12 @@ enum Shape
 {
     /// No declarations: every routine is a worker and all are ready at once.
     e_independent,
+    /// Writers of one type with priorities 0 to 23: each waits for the one before.
+    e_chain,
     /// Four chains of five writers on their own types, two main-thread routines and two default
     /// readers: the shape of a game's frame, with waits on both sides.
-    e_chained,
+    e_mixed,
+    e_shapeCount
 };
 
 std::vector<std::unique_ptr<EmptyRoutine>> MakeRoutines(Shape shape)
@@ -49,10 +62,15 @@ std::vector<std::unique_ptr<EmptyRoutine>> MakeRoutines(Shape shape)
     std::vector<std::unique_ptr<EmptyRoutine>> routines;
     for (int i = 0; i < kRoutineCount; ++i)
     {
-        const bool mainThread = shape == e_chained && i >= 20 && i < 22;
+        const bool mainThread = shape == e_mixed && i >= 20 && i < 22;
         routines.push_back(std::make_unique<EmptyRoutine>(i, mainThread));
     }
-    if (shape == e_chained)
+    if (shape == e_chain)
+    {
+        for (int i = 0; i < kRoutineCount; ++i)
+            routines[i]->Declare(e_ctTransform, e_caWrite, i);
+    }
+    if (shape == e_mixed)
     {
         const ComponentType chainTypes[] = {e_ctTransform, e_ctMove, e_ctBody, e_ctWeapon};
         for (int i = 0; i < 20; ++i)
@@ -66,18 +84,27 @@ std::vector<std::unique_ptr<EmptyRoutine>> MakeRoutines(Shape shape)
     return routines;
 }
 
-void PlainLoop(benchmark::State& state)
+/// Nanoseconds per frame of the latest plain loop of each shape, for the scheduler's ratio.
+double s_plainNanoseconds[e_shapeCount] = {};
+
+double NanosecondsPerIteration(std::chrono::steady_clock::time_point begin, const benchmark::State& state)
 {
-    auto routines = MakeRoutines(static_cast<Shape>(state.range(0)));
-    std::vector<Routine*> list;
-    for (auto& routine : routines)
-        list.push_back(routine.get());
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - begin;
+    return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+void PlainLoopWithTimers(benchmark::State& state)
+{
+    const auto shape = static_cast<Shape>(state.range(0));
+    auto routines = MakeRoutines(shape);
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        for (Routine* routine : list)
-            routine->Update(0.016f);
+        for (auto& routine : routines)
+            routine->TimedUpdate(0.016f);
         benchmark::ClobberMemory();
     }
+    s_plainNanoseconds[shape] = NanosecondsPerIteration(begin, state);
     RoutineManager::Destroy();
 }
 
@@ -85,7 +112,8 @@ void SchedulerFrame(benchmark::State& state)
 {
     // The scheduler writes its dependency-graph report into the working folder.
     BenchFolder folder;
-    auto routines = MakeRoutines(static_cast<Shape>(state.range(0)));
+    const auto shape = static_cast<Shape>(state.range(0));
+    auto routines = MakeRoutines(shape);
     RoutineManager::SetWorkerThreadCountOverride(static_cast<unsigned>(state.range(1)));
     RoutineManager& manager = RoutineManager::Get();
     if (!manager.Initialize())
@@ -94,17 +122,22 @@ void SchedulerFrame(benchmark::State& state)
         RoutineManager::Destroy();
         return;
     }
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         manager.Update(0.016f);
+    const double perFrame = NanosecondsPerIteration(begin, state);
     state.counters["workers"] = RoutineManager::GetWorkerThreadCount();
+    if (s_plainNanoseconds[shape] > 0.0)
+        state.counters["ratio"] = perFrame / s_plainNanoseconds[shape];
     RoutineManager::Destroy();
     RoutineManager::SetWorkerThreadCountOverride(0);
 }
 } // namespace
 
-BENCHMARK(PlainLoop)->ArgName("chained")->Arg(e_independent)->Arg(e_chained);
+// The argument names the shape: 0 independent, 1 chain, 2 mixed.
+BENCHMARK(PlainLoopWithTimers)->ArgName("shape")->DenseRange(e_independent, e_mixed)->UseRealTime();
 // The second argument is the number of workers; 0 is the engine's own choice (processors - 1).
 BENCHMARK(SchedulerFrame)
-    ->ArgNames({"chained", "workers"})
-    ->ArgsProduct({{e_independent, e_chained}, {1, 3, 0}})
+    ->ArgNames({"shape", "workers"})
+    ->ArgsProduct({{e_independent, e_chain, e_mixed}, {1, 4, 0}})
     ->UseRealTime();

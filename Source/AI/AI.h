@@ -1,6 +1,7 @@
 #pragma once
-// Stand-in for the outside AI library: it only starts and stops. The component headers beside it
-// are compiled into Core. Main thread.
+// Stand-in for the outside AI library: its routine (AIRoutine) runs the behaviour trees of the AI
+// agents; starting and stopping have nothing to do. The component headers beside it are compiled
+// into Core. Main thread.
 
 #include "AI/AIAPI.h"
 

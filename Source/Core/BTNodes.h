@@ -52,6 +52,9 @@ public:
     Status Update(float dt) override { return F(m_blackboard, dt); }
 };
 
+/// The node of a leaf function.
+template <LeafFunction F> using FunctionNode = TNode<FunctionTask<F>>;
+
 // Base of the tasks that run the children of a composite node one at a time through a child
 // behaviour. Used by its behaviour's thread only.
 class CORE_API CompositeTask : public Task

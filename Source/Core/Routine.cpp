@@ -67,7 +67,7 @@ void Routine::RegisterSingletons() {}
 void Routine::RegisterComponent(ComponentType type, int index, int accessFlags, int priority)
 {
     if (priority < 0)
-        priority = DefaultPriority;
+        priority = kDefaultPriority;
     Declare(m_componentEntries, type, index, accessFlags, priority);
 }
 
@@ -75,7 +75,7 @@ void Routine::RegisterSingletonComponent(ComponentType type, int index, int acce
 {
     // Singleton declarations keep every explicit value; only -1 asks for the default.
     if (priority == -1)
-        priority = DefaultPriority;
+        priority = kDefaultPriority;
     Declare(m_singletonEntries, type, index, accessFlags, priority);
 }
 

@@ -37,7 +37,7 @@ class CORE_API Routine
 {
 public:
     /// The priority that gives no explicit place in a type's chain.
-    static constexpr int DefaultPriority = 300;
+    static constexpr int kDefaultPriority = 300;
 
     /// Appends the routine to RoutineManager's list; every routine of the system passes -1 as id.
     Routine(int id, bool mainThread);

@@ -7,6 +7,7 @@
 #include "Base/Log.h"
 #include "Base/Platform.h"
 #include "Core/Routine.h"
+#include "Core/RoutineScheduler.h"
 #include "Base/Timer.h"
 
 #include <algorithm>
@@ -31,29 +32,11 @@ RoutineNode* RoutineManager::s_routineNodes = nullptr;
 int RoutineManager::s_routineNodeCount = 0;
 std::vector<RoutineNode*> RoutineManager::s_mainThreadNodes;
 std::vector<RoutineNode*> RoutineManager::s_workerNodes;
-float RoutineManager::s_deltaTime = 0.0f;
-bool RoutineManager::s_gamePaused = false;
-std::atomic<bool> RoutineManager::s_frameParity{false};
-std::atomic<int> RoutineManager::s_pendingRoutines{0};
-std::atomic<std::uint64_t> RoutineManager::s_completedMask{0};
-std::mutex RoutineManager::s_completedMutex;
-std::atomic<bool> RoutineManager::s_stopThreads{false};
-std::vector<std::thread> RoutineManager::s_workerThreads;
 unsigned RoutineManager::s_workerThreadCount = 1;
 unsigned RoutineManager::s_workerThreadCountOverride = 0;
 
 namespace
 {
-// Waiting threads spin on the processor's pause instruction instead of sleeping.
-inline void CpuPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 template <typename... Args> void WriteLog(Log* log, const char* format, Args... args)
 {
     if (log)
@@ -151,10 +134,10 @@ bool RoutineManager::Initialize()
             m_destroyCreateTimer = timer;
 
     // The requirement and completion masks hold 64 routines.
-    if (m_routines.size() > MaxRoutines)
+    if (m_routines.size() > kMaxRoutines)
     {
         WriteLog(m_log, "Too many routines: %d, at most %d can be scheduled",
-                 static_cast<int>(m_routines.size()), MaxRoutines);
+                 static_cast<int>(m_routines.size()), kMaxRoutines);
         if (m_log)
             m_log->Write();
         Base::ReportProblem("Too many routines to schedule: " + std::to_string(m_routines.size()) +
@@ -193,7 +176,6 @@ bool RoutineManager::Initialize()
 
 bool RoutineManager::CreateDependencyGraph()
 {
-    s_frameParity = true;
     s_routineNodeCount = static_cast<int>(m_routines.size());
     delete[] s_routineNodes;
     s_routineNodes = new RoutineNode[s_routineNodeCount];
@@ -234,7 +216,7 @@ void RoutineManager::SetBottomComponentNodes()
         // Writers and explicitly placed readers form the chain; default readers only wait for it.
         for (const CommponentEntry& entry : routine->m_allEntries)
         {
-            if (!Writes(entry) && !(Reads(entry) && entry.priority < Routine::DefaultPriority))
+            if (!Writes(entry) && !(Reads(entry) && entry.priority < Routine::kDefaultPriority))
                 continue;
             auto* link = new ComponentNode{routine, nullptr, entry.type, entry.accessFlags, entry.priority};
 
@@ -243,7 +225,7 @@ void RoutineManager::SetBottomComponentNodes()
             {
                 const ComponentNode& existing = **slot;
                 if (((link->accessFlags | existing.accessFlags) & e_caWrite) &&
-                    link->priority == existing.priority && link->priority != Routine::DefaultPriority)
+                    link->priority == existing.priority && link->priority != Routine::kDefaultPriority)
                 {
                     WriteLog(m_log, "%s and %s routines share %s component's same priority level %d",
                              routine->GetName().c_str(), existing.routine->GetName().c_str(),
@@ -312,7 +294,7 @@ void RoutineManager::SetRoutineRequirements()
         for (const CommponentEntry& entry : node.routine->m_allEntries)
         {
             const ComponentNode* head = m_componentNodes[entry.type];
-            if (!Reads(entry) || entry.priority < Routine::DefaultPriority || !head)
+            if (!Reads(entry) || entry.priority < Routine::kDefaultPriority || !head)
                 continue;
             const int headIndex = head->routine->m_id;
             node.requirements.set(headIndex);
@@ -429,23 +411,7 @@ void RoutineManager::Update(float dt)
     if (!m_initialized)
         return;
 
-    // Everything the workers read is set before the parity flip that makes their routines due.
-    s_deltaTime = dt;
-    s_gamePaused = s_links.isPaused && s_links.isPaused(m_gameStateManager);
-    s_pendingRoutines = static_cast<int>(s_workerNodes.size());
-    s_completedMask = 0;
-    s_frameParity = !s_frameParity;
-
-    for (RoutineNode* node : s_mainThreadNodes)
-    {
-        const std::uint64_t requirements = node->requirements.to_ullong();
-        while ((s_completedMask.load() & requirements) != requirements)
-            CpuPause();
-        RunNode(*node);
-        CompleteNode(*node);
-    }
-    while (s_pendingRoutines.load() > 0)
-        CpuPause();
+    m_scheduler->RunFrame(dt, s_links.isPaused && s_links.isPaused(m_gameStateManager));
 
     if (m_destroyCreateTimer)
         m_destroyCreateTimer->Start();
@@ -455,81 +421,32 @@ void RoutineManager::Update(float dt)
         m_destroyCreateTimer->End();
 }
 
-void RoutineManager::RunNode(RoutineNode& node)
-{
-    // A paused routine counts as completed all the same.
-    if (s_gamePaused && node.pausable)
-        return;
-    Routine& routine = *node.routine;
-    routine.m_timer.Start();
-    routine.Update(s_deltaTime);
-    routine.m_timer.End();
-}
-
-void RoutineManager::CompleteNode(const RoutineNode& node)
-{
-    std::lock_guard lock(s_completedMutex);
-    s_completedMask = s_completedMask.load() | (std::uint64_t{1} << node.index);
-}
-
-bool RoutineManager::RunWorkerPass()
-{
-    bool ran = false;
-    for (RoutineNode* node : s_workerNodes)
-    {
-        const std::uint64_t requirements = node->requirements.to_ullong();
-        const bool parity = s_frameParity.load();
-        if (node->frameFlag.load() != parity || (s_completedMask.load() & requirements) != requirements)
-            continue;
-
-        // Claim it. The parity and the requirements are read again under the lock: a thread that
-        // stalled since the test above might otherwise claim the node in a later frame on the
-        // strength of an earlier frame's completions.
-        {
-            std::lock_guard lock(node->mutex);
-            const bool current = s_frameParity.load();
-            if (current != parity || node->frameFlag.load() != current ||
-                (s_completedMask.load() & requirements) != requirements)
-                continue;
-            node->frameFlag = !current;
-        }
-
-        RunNode(*node);
-        CompleteNode(*node);
-        --s_pendingRoutines;
-        ran = true;
-    }
-    return ran;
-}
-
-void RoutineManager::WorkerThreadBody()
-{
-    while (!s_stopThreads.load())
-    {
-        if (!RunWorkerPass())
-            std::this_thread::yield();
-    }
-}
-
 void RoutineManager::InitThreads()
 {
-    s_stopThreads = false;
+    // The scheduler runs from its own copy of the graph, by node index.
+    std::vector<RoutineScheduler::Task> tasks(s_routineNodeCount);
+    for (int i = 0; i < s_routineNodeCount; ++i)
+    {
+        const RoutineNode& node = s_routineNodes[i];
+        tasks[i] = {node.routine,
+                    &node.routine->m_timer,
+                    node.requirements.to_ullong(),
+                    node.dependents.to_ullong(),
+                    node.pausable,
+                    node.routine->m_mainThread};
+    }
+    std::vector<int> mainThreadOrder;
+    for (const RoutineNode* node : s_mainThreadNodes)
+        mainThreadOrder.push_back(node->index);
+
     s_workerThreadCount =
         s_workerThreadCountOverride ? s_workerThreadCountOverride : WorkerThreadCountFor(GetProcessorCount());
-    s_workerThreads.reserve(s_workerThreadCount);
-    for (unsigned i = 0; i < s_workerThreadCount; ++i)
-        s_workerThreads.emplace_back(&RoutineManager::WorkerThreadBody);
+    m_scheduler = std::make_unique<RoutineScheduler>(tasks, mainThreadOrder, s_workerThreadCount);
 }
 
 void RoutineManager::DestroyThreads()
 {
-    s_stopThreads = true;
-    for (std::thread& thread : s_workerThreads)
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-    s_workerThreads.clear();
+    m_scheduler.reset();
     s_workerThreadCount = 1;
 }
 

@@ -6,10 +6,8 @@
 
 #include <atomic>
 #include <bitset>
-#include <cstdint>
 #include <list>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 class Component;
@@ -17,11 +15,12 @@ class Entity;
 class GameStateManager;
 class Log;
 class Routine;
+class RoutineScheduler;
 class Timer;
 struct ComponentNode;
 
-// The graph node of one routine, built with the graph and kept until the manager goes. Fixed
-// after the graph is built except frameFlag, which workers flip under the node's mutex.
+// The graph node of one routine, built with the graph and kept until the manager goes; fixed
+// once the graph is built. The frame runs from a copy of it (RoutineScheduler).
 struct CORE_API RoutineNode
 {
     /// The routine's position in the manager's list when the graph was built; its bit number.
@@ -33,11 +32,8 @@ struct CORE_API RoutineNode
     std::bitset<64> dependents;
     /// The nodes that must have completed in the current frame before this one runs.
     std::bitset<64> requirements;
-    /// While the graph is built: not yet placed. Afterwards, for worker nodes: due while it
-    /// equals the frame parity.
+    /// While the graph is built: not yet placed in the run order. False once it is built.
     std::atomic<bool> frameFlag{true};
-    /// Held by a worker while it claims the node.
-    std::mutex mutex;
 };
 
 // The scheduler's links to the game-state manager and the Design, which are built apart from it.
@@ -61,12 +57,13 @@ struct RoutineManagerLinks
 
 // The scheduler of every routine: it builds the dependency graph from the routines' component
 // declarations once, then runs every routine once per frame on the main thread and on worker
-// threads. Everything but the workers' side of Update and the access check is main-thread only.
+// threads (RoutineScheduler). Everything but the routines' updates on the workers and the access
+// check is main-thread only.
 class CORE_API RoutineManager
 {
 public:
     /// The most routines the 64-bit masks can schedule.
-    static constexpr int MaxRoutines = 64;
+    static constexpr int kMaxRoutines = 64;
 
     /// The one manager, created on the first call.
     static RoutineManager& Get();
@@ -132,11 +129,6 @@ private:
 
     void InitThreads();
     void DestroyThreads();
-    static void WorkerThreadBody();
-    /// One pass over the worker nodes; true when it ran a routine.
-    static bool RunWorkerPass();
-    static void RunNode(RoutineNode& node);
-    static void CompleteNode(const RoutineNode& node);
 
     std::vector<ComponentNode*> m_componentNodes;
     GameStateManager* m_gameStateManager = nullptr;
@@ -156,6 +148,8 @@ private:
     /// Times the graph's construction; kept with the manager so that the timing report at exit
     /// lists it.
     Timer m_graphTimer{"Dependency Graph"};
+    /// Runs the frames; there from InitThreads to DestroyThreads.
+    std::unique_ptr<RoutineScheduler> m_scheduler;
     bool m_initialized = false;
 
     static RoutineManager* s_manager;
@@ -166,20 +160,7 @@ private:
     static std::vector<RoutineNode*> s_mainThreadNodes;
     static std::vector<RoutineNode*> s_workerNodes;
 
-    /// The frame's time step in seconds.
-    static float s_deltaTime;
-    /// The paused flag, copied at the start of each frame.
-    static bool s_gamePaused;
-    /// Flipped at the start of every frame; a worker node is due while its frameFlag equals it.
-    static std::atomic<bool> s_frameParity;
-    /// Worker routines still to run in the current frame.
-    static std::atomic<int> s_pendingRoutines;
-    /// Node indices completed in the current frame.
-    static std::atomic<std::uint64_t> s_completedMask;
-    /// Held while a bit is added to s_completedMask.
-    static std::mutex s_completedMutex;
-    static std::atomic<bool> s_stopThreads;
-    static std::vector<std::thread> s_workerThreads;
+    /// The scheduler's worker threads; 1 while there are none.
     static unsigned s_workerThreadCount;
     static unsigned s_workerThreadCountOverride;
 };

@@ -2,6 +2,7 @@
 
 #include "Audio/AudioComponent.h"
 #include "Core/Transform.h"
+#include "Core/TreeAgents.h"
 #include "Game/BossComponent.h"
 #include "Game/CameraShakeComponent.h"
 #include "Game/GameAPI.h"
@@ -27,11 +28,18 @@
     C(CharacterController, controller, e_caWrite | e_caOptional, 6)
 PT_ROUTINE_DECLARATIONS(BossAIRoutine)
 
-// Runs one behaviour tree per boss.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Runs one behaviour tree per boss, ticked every update and started over as soon as a run ends. A
+// boss without a tree name runs none and takes no blackboard; one whose tree does not exist is
+// reported once and treated alike. Any thread for Update; notifications on the main one.
 class GAME_API BossAIRoutine : public GameRoutine<BossAIRoutineDeclarations>
 {
 public:
+    void OnEntityCreated(Entity* entity) override;
+    void OnEntityDestroyed(Entity* entity) override;
     void Update(float dt) override;
+
+    const TreeAgents& GetAgents() const { return m_agents; }
+
+private:
+    TreeAgents m_agents{BossAIRoutineDeclarations::kName};
 };

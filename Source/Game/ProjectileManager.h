@@ -3,6 +3,7 @@
 #include "Core/CreateEntity.h"
 #include "Core/DestroyEntity.h"
 #include "Core/Transform.h"
+#include "Core/TreeAgents.h"
 #include "Game/Combat.h"
 #include "Game/GameAPI.h"
 #include "Game/GameRoutine.h"
@@ -22,11 +23,18 @@
     C(Move, move, e_caWrite | e_caOptional, -1)
 PT_ROUTINE_DECLARATIONS(ProjectileManager)
 
-// Runs one behaviour tree per projectile.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Runs one behaviour tree per projectile, ticked every update and started over as soon as a run
+// ends; the scanner its leaves made goes with the projectile. A projectile whose tree does not
+// exist is reported once and stays idle. Any thread for Update; notifications on the main one.
 class GAME_API ProjectileManager : public GameRoutine<ProjectileManagerDeclarations>
 {
 public:
+    void OnEntityCreated(Entity* entity) override;
+    void OnEntityDestroyed(Entity* entity) override;
     void Update(float dt) override;
+
+    const TreeAgents& GetAgents() const { return m_agents; }
+
+private:
+    TreeAgents m_agents{ProjectileManagerDeclarations::kName};
 };

@@ -4,6 +4,7 @@
 #include "Core/CreateEntity.h"
 #include "Core/DestroyEntity.h"
 #include "Core/Transform.h"
+#include "Core/TreeAgents.h"
 #include "Game/AnimationRequests.h"
 #include "Game/Combat.h"
 #include "Game/GameAPI.h"
@@ -27,11 +28,19 @@
     C(Render, render, e_caWrite | e_caOptional, 2)
 PT_ROUTINE_DECLARATIONS(WeaponManager)
 
-// Runs one behaviour tree per weapon while the weapon is shooting.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Runs one behaviour tree per weapon entity, for the character that holds it: ticked while the
+// weapon is shooting, started over as soon as a run ends, and left where it is while the weapon
+// rests. A weapon whose tree does not exist is reported once and stays idle. Any thread for Update;
+// notifications on the main one.
 class GAME_API WeaponManager : public GameRoutine<WeaponManagerDeclarations>
 {
 public:
+    void OnEntityCreated(Entity* entity) override;
+    void OnEntityDestroyed(Entity* entity) override;
     void Update(float dt) override;
+
+    const TreeAgents& GetAgents() const { return m_agents; }
+
+private:
+    TreeAgents m_agents{WeaponManagerDeclarations::kName};
 };

@@ -101,7 +101,7 @@ TEST_F(RoutineGraph, WorkedExampleLogsChainsAndRunOrder)
     for (int position = 0; position < 5; ++position)
         EXPECT_EQ(Manager().GetRoutines()[position]->GetId(), position);
 
-    // The nodes keep their registration index; only main-thread nodes were never claimed.
+    // The nodes keep their registration index, and every one has been placed.
     EXPECT_EQ(NodeOf(a).index, 0);
     EXPECT_EQ(NodeOf(w).index, 4);
     EXPECT_TRUE(NodeOf(a).pausable);
@@ -248,7 +248,7 @@ TEST_F(RoutineGraph, NoRoutinesGiveAnEmptyOrder)
 
 TEST_F(RoutineGraph, SixtyFourRoutinesAreScheduledButNotSixtyFive)
 {
-    for (int i = 0; i < RoutineManager::MaxRoutines; ++i)
+    for (int i = 0; i < RoutineManager::kMaxRoutines; ++i)
         Add("R" + std::to_string(i)).Writes(e_ctTransform, i);
     ASSERT_TRUE(Manager().Initialize());
     EXPECT_EQ(RoutineManager::GetRoutineNodeCount(), 64);
@@ -260,7 +260,7 @@ TEST_F(RoutineGraph, SixtyFourRoutinesAreScheduledButNotSixtyFive)
 
 TEST_F(RoutineGraph, MoreThanSixtyFourRoutinesStopStartUpWithAMessage)
 {
-    for (int i = 0; i < RoutineManager::MaxRoutines + 1; ++i)
+    for (int i = 0; i < RoutineManager::kMaxRoutines + 1; ++i)
         Add("R" + std::to_string(i)).Reads(e_ctMove);
 
     EXPECT_FALSE(Manager().Initialize());

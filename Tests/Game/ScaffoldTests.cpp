@@ -94,7 +94,7 @@ Row Parse(const std::string& text)
     const std::string& access = parts.back();
     const int flags = std::stoi(access.substr(0, access.find('/')));
     const int priority = std::stoi(access.substr(access.find('/') + 1));
-    row.entry = {GetComponentType(type), flags, priority < 0 ? Routine::DefaultPriority : priority};
+    row.entry = {GetComponentType(type), flags, priority < 0 ? Routine::kDefaultPriority : priority};
     EXPECT_NE(row.entry.type, e_ctUnknown) << text;
     return row;
 }

@@ -82,7 +82,7 @@ TEST_F(AnimationRoutineTest, DeclaresItsAccessAndSetsUpAnUniformOverTheEntitysMa
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[AnimationRoutine::e_animationEntry].type, GetComponentType("AnimationComponent"));
     EXPECT_EQ(entries[AnimationRoutine::e_animationEntry].accessFlags, e_caWrite);
-    EXPECT_EQ(entries[AnimationRoutine::e_animationEntry].priority, Routine::DefaultPriority);
+    EXPECT_EQ(entries[AnimationRoutine::e_animationEntry].priority, Routine::kDefaultPriority);
     EXPECT_EQ(entries[AnimationRoutine::e_renderEntry].type, GetComponentType("Render"));
     EXPECT_EQ(entries[AnimationRoutine::e_renderEntry].priority, 3);
     EXPECT_EQ(m_routine->GetLibraryName(), std::string("Meshvault"));

@@ -22,20 +22,10 @@ for tool in xdotool; do
 done
 
 # A fresh folder holding the shipped data and the fixture level.
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$data/Levels" "$data/Scripts" "$data/Assets" "$data/Physics" "$work/"
-cp "$fixtures"/Levels/*.level "$work/Levels/"
-cat "$fixtures/FixtureDesign.txt" >> "$work/Levels/design.txt"
-mkdir -p "$work/Scripts/BehaviorTrees"
-cd "$work"
+source "$(dirname "$0")/PrivateGame.sh"
+enter_game_folder "$data"
+cp "$fixtures"/Levels/*.level Levels/
+cat "$fixtures/FixtureDesign.txt" >> Levels/design.txt
 "$modelwriter" box Assets/FixtureCrate.bin --size 1 1 1 --variant 2mpd &&
   "$modelwriter" limb Assets/FixtureLimb.bin --segments 2 --length 1 --width 0.3 --clips 1 --angle 60 ||
   { echo "FAIL: the model writer could not write the fixture models"; exit 1; }
@@ -48,13 +38,8 @@ fail() {
   exit 1
 }
 
-# The server picks a free display number and writes it to fd 3.
 width=1280 height=720
-Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.txt)"
-export DISPLAY=":$(head -n1 display.txt)"
+start_private_display $width $height || fail "Xvfb did not start: $(cat xvfb.txt)"
 
 # Sanitizer builds: Mesa's software driver stays loaded, so its own allocations are told apart
 # from the game's and suppressed, while a leak of the game's still fails the run.

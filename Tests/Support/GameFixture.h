@@ -1,7 +1,7 @@
 #pragma once
 // A game over a test design in a scratch folder: the core log open, a Design loaded from the
-// test's design text, and the game-state manager created over the gameplay and physics routines,
-// run frame by frame on a fixed clock. Header only; the program links Core.
+// test's design text, and the game-state manager created over the gameplay and physics routines
+// (or those of the libraries a test names), run frame by frame on a fixed clock. Header only; the program links Core.
 
 #include "Base/Platform.h"
 #include "Core/Design.h"
@@ -11,6 +11,7 @@
 #include "Core/RoutineManager.h"
 #include "Tests/Support/CoreFixtures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -68,8 +69,9 @@ protected:
 
     /// Writes the design and the levels, loads the design and creates the manager with the
     /// arguments (after the program name). A level named by "-l" must have been written first.
-    /// Unless every library's are asked for, only the gameplay and physics routines run: the
-    /// window library's would overwrite the input that the tests give.
+    /// Unless every library's are asked for, only the routines of m_libraries run: the window
+    /// library's would overwrite the input that the tests give. A test's own "Scripts/Vector.lua"
+    /// is kept.
     void StartGame(const std::string& design, const std::vector<std::string>& arguments = {},
                    bool everyLibrary = false)
     {
@@ -79,12 +81,14 @@ protected:
         for (Routine* routine : routines)
         {
             const std::string library = routine->GetLibraryName();
-            if (everyLibrary || library == "Game" || library == "Physics")
+            if (everyLibrary ||
+                std::find(m_libraries.begin(), m_libraries.end(), library) != m_libraries.end())
                 RoutineManager::Get().RegisterRoutine(routine);
         }
 
         m_dir.Write("Levels/design.txt", design);
-        m_dir.Write("Scripts/Vector.lua", "");
+        if (!std::filesystem::exists(m_dir.Path() / "Scripts/Vector.lua"))
+            m_dir.Write("Scripts/Vector.lua", "");
         std::filesystem::create_directories(m_dir.Path() / "Scripts/BehaviorTrees");
         m_dir.Write("Levels/LevelA.level", "");
         m_design = std::make_unique<Design>();
@@ -138,5 +142,7 @@ protected:
     std::unique_ptr<Design> m_design;
     std::vector<std::string> m_arguments;
     std::vector<char*> m_argv;
+    /// The libraries whose routines StartGame runs.
+    std::vector<std::string> m_libraries{"Game", "Physics"};
 };
 } // namespace Testing

@@ -366,7 +366,7 @@ TEST_F(InputTest, TheRoutinesDeclareTheInputAndTheReaderRunsAfterThePoll)
     ASSERT_EQ(reader->GetSingletonAccessInfo().size(), 1u);
     EXPECT_EQ(reader->GetSingletonAccessInfo()[0].type, e_ctInputData);
     EXPECT_EQ(reader->GetSingletonAccessInfo()[0].accessFlags, e_caRead | e_caOptional);
-    EXPECT_EQ(reader->GetSingletonAccessInfo()[0].priority, Routine::DefaultPriority);
+    EXPECT_EQ(reader->GetSingletonAccessInfo()[0].priority, Routine::kDefaultPriority);
 
     const RoutineNode* poolNode = NodeOf(pool);
     const RoutineNode* readerNode = NodeOf(reader);

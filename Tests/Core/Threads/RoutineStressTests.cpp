@@ -1,21 +1,25 @@
 // Random acyclic routine sets run for thousands of frames on the main thread and the workers:
-// no routine starts before its requirements have finished, and no two routines that share a
-// written type overlap. The routines also touch plain shared data per type, so that a missing
-// order shows up under ThreadSanitizer as a race.
+// no routine starts before its requirements have finished, no two routines that share a
+// written type overlap, and main-thread routines run on the main thread only. The routines also
+// touch plain shared data per type, so that a missing order shows up under ThreadSanitizer as a
+// race. A worker held up for milliseconds inside a routine changes none of it.
 
 #include "Tests/Core/RoutineTestRoutine.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <initializer_list>
 #include <numeric>
 #include <random>
+#include <thread>
 
 using Testing::TestRoutine;
 
 namespace
 {
-constexpr int c_typeCount = 10;
-constexpr ComponentType c_firstType = e_ctMove;
+constexpr int kTypeCount = 10;
+constexpr ComponentType kFirstType = e_ctMove;
 
 /// What one routine of a scenario declared and did in the current frame.
 struct Probe
@@ -23,10 +27,15 @@ struct Probe
     std::vector<int> writes;
     std::vector<int> reads;
     bool pausable = false;
+    bool mainThread = false;
     int spin = 0;
+    /// How long the update holds its thread.
+    std::chrono::milliseconds sleep{0};
     int start = -1;
     int end = -1;
     int runs = 0;
+    /// Every run of the frame was on the thread the routine asked for.
+    bool rightThread = true;
 };
 
 class RoutineStress : public Testing::RoutineTest
@@ -37,7 +46,7 @@ protected:
     /// reads a type whose chain holds lower ranks than its own.
     void BuildScenario(std::mt19937& random)
     {
-        const int count = std::uniform_int_distribution<int>(1, RoutineManager::MaxRoutines)(random);
+        const int count = std::uniform_int_distribution<int>(1, RoutineManager::kMaxRoutines)(random);
         std::vector<int> rank(count);
         std::iota(rank.begin(), rank.end(), 0);
         std::shuffle(rank.begin(), rank.end(), random);
@@ -48,12 +57,12 @@ protected:
             Writer,
             PlacedReader
         };
-        std::vector<std::vector<Role>> roles(count, std::vector<Role>(c_typeCount, None));
-        std::vector<int> highestChainRank(c_typeCount, -1);
+        std::vector<std::vector<Role>> roles(count, std::vector<Role>(kTypeCount, None));
+        std::vector<int> highestChainRank(kTypeCount, -1);
         std::uniform_int_distribution<int> roll(0, 99);
         for (int i = 0; i < count; ++i)
         {
-            for (int t = 0; t < c_typeCount; ++t)
+            for (int t = 0; t < kTypeCount; ++t)
             {
                 const int r = roll(random);
                 roles[i][t] = r < 12 ? Writer : r < 18 ? PlacedReader : None;
@@ -70,10 +79,11 @@ protected:
             auto& routine = Add("R" + std::to_string(i), mainThread, pausable ? "Game" : "Windows");
             Probe& probe = m_probes[i];
             probe.pausable = pausable;
+            probe.mainThread = mainThread;
             probe.spin = std::uniform_int_distribution<int>(0, 300)(random);
-            for (int t = 0; t < c_typeCount; ++t)
+            for (int t = 0; t < kTypeCount; ++t)
             {
-                const auto type = static_cast<ComponentType>(c_firstType + t);
+                const auto type = static_cast<ComponentType>(kFirstType + t);
                 const int optional = roll(random) < 30 ? e_caOptional : 0;
                 if (roles[i][t] == Writer)
                 {
@@ -95,10 +105,45 @@ protected:
         }
     }
 
+    /// Adds a routine to a hand-made scenario: it writes each (type, priority) of `writes` and
+    /// reads each type of `reads` with the default priority.
+    void AddProbed(bool mainThread, std::initializer_list<std::pair<int, int>> writes,
+                   std::initializer_list<int> reads, std::chrono::milliseconds sleep = {})
+    {
+        const int i = static_cast<int>(m_probes.size());
+        auto& routine = Add("R" + std::to_string(i), mainThread, "Windows");
+        Probe& probe = m_probes.emplace_back();
+        probe.mainThread = mainThread;
+        probe.sleep = sleep;
+        for (auto [type, priority] : writes)
+        {
+            routine.Writes(static_cast<ComponentType>(kFirstType + type), priority);
+            probe.writes.push_back(type);
+        }
+        for (int type : reads)
+        {
+            routine.Reads(static_cast<ComponentType>(kFirstType + type));
+            probe.reads.push_back(type);
+        }
+        routine.onUpdate = [this, i](TestRoutine&) { Work(m_probes[i]); };
+    }
+
+    /// Runs one frame and checks it; false after the first fault found.
+    bool RunAndCheckFrame(int frame)
+    {
+        for (Probe& probe : m_probes)
+            probe.start = probe.end = -1, probe.runs = 0, probe.rightThread = true;
+        Manager().Update(0.01f);
+        return CheckFrame(frame);
+    }
+
     void Work(Probe& probe)
     {
         probe.start = m_clock++;
         ++probe.runs;
+        probe.rightThread = probe.rightThread && (std::this_thread::get_id() == m_mainThread) == probe.mainThread;
+        if (probe.sleep.count() > 0)
+            std::this_thread::sleep_for(probe.sleep);
         for (int t : probe.writes)
             m_shared[t] += 1;
         int seen = 0;
@@ -125,6 +170,12 @@ protected:
             EXPECT_EQ(probe.runs, skipped ? 0 : 1) << "R" << i << " in frame " << frame;
             if (skipped || probe.runs != 1)
                 continue;
+            if (!probe.rightThread)
+            {
+                ADD_FAILURE() << "R" << i << (probe.mainThread ? " ran on a worker" : " ran on the main thread")
+                              << " in frame " << frame;
+                return false;
+            }
             for (int j = 0; j < count; ++j)
             {
                 const Probe& before = m_probes[j];
@@ -177,9 +228,10 @@ protected:
     std::vector<Probe> m_probes;
     std::vector<std::pair<int, int>> m_conflicts;
     /// Plain data, one per type: only the scheduler's order keeps its accesses apart.
-    int m_shared[c_typeCount] = {};
+    int m_shared[kTypeCount] = {};
     std::atomic<int> m_clock{0};
     std::atomic<int> m_sink{0};
+    const std::thread::id m_mainThread = std::this_thread::get_id();
 };
 
 TEST_F(RoutineStress, RandomAcyclicSetsKeepTheirOrderOverThousandsOfFrames)
@@ -207,10 +259,7 @@ TEST_F(RoutineStress, RandomAcyclicSetsKeepTheirOrderOverThousandsOfFrames)
         for (int frame = 0; frame < framesPerScenario; ++frame)
         {
             s_paused = roll(random) < 10;
-            for (Probe& probe : m_probes)
-                probe.start = probe.end = -1, probe.runs = 0;
-            Manager().Update(0.01f);
-            ASSERT_TRUE(CheckFrame(frame));
+            ASSERT_TRUE(RunAndCheckFrame(frame));
         }
 
         RoutineManager::Destroy();
@@ -218,5 +267,34 @@ TEST_F(RoutineStress, RandomAcyclicSetsKeepTheirOrderOverThousandsOfFrames)
         RoutineManager::Get();
     }
     RoutineManager::SetWorkerThreadCountOverride(0);
+}
+TEST_F(RoutineStress, AWorkerHeldUpForMillisecondsHoldsUpOnlyWhatWaitsForIt)
+{
+    using std::chrono::milliseconds;
+    // A worker routine that sleeps 5 ms, with a writer after it and six readers (one on the main
+    // thread) that the writer frees at once.
+    AddProbed(false, {{0, 0}}, {}, milliseconds(5));
+    AddProbed(false, {{0, 1}}, {});
+    for (int i = 0; i < 6; ++i)
+        AddProbed(i == 0, {}, {0});
+    // A main-thread routine that sleeps 1 ms and frees three worker readers.
+    AddProbed(true, {{5, 0}}, {}, milliseconds(1));
+    for (int i = 0; i < 3; ++i)
+        AddProbed(false, {}, {5});
+    // Meanwhile the other workers run four chains of six short writers, eight routines on their
+    // own and a main-thread reader at the end of the first chain.
+    for (int type = 1; type <= 4; ++type)
+    {
+        for (int priority = 0; priority < 6; ++priority)
+            AddProbed(false, {{type, priority}}, {});
+    }
+    for (int i = 0; i < 8; ++i)
+        AddProbed(false, {}, {});
+    AddProbed(true, {}, {1});
+    FindConflicts();
+    ASSERT_TRUE(Manager().Initialize());
+
+    for (int frame = 0; frame < 1000; ++frame)
+        ASSERT_TRUE(RunAndCheckFrame(frame));
 }
 } // namespace

@@ -61,6 +61,8 @@ TEST_F(ProgramGraphTest, TheTreeRoutinesRunOneAfterAnother)
     const RoutineNode& bosses = Node("BossAIRoutine");
     EXPECT_TRUE(Before(projectiles).test(weapons.index));
     EXPECT_TRUE(Before(bosses).test(projectiles.index));
+    // The AI library's routine ticks trees on the same Lua state, after all three
+    EXPECT_TRUE(Before(Node("AIRoutine")).test(bosses.index));
 }
 
 TEST_F(ProgramGraphTest, ThePhysicsRoutineComesFirstOnItsTypes)
