@@ -14,8 +14,6 @@
 #include <algorithm>
 
 using namespace IslandTesting;
-using Fractyl::FemIsland;
-using Fractyl::RigidBodyProxyFEM;
 
 namespace
 {

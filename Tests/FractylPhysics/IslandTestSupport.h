@@ -16,6 +16,8 @@
 
 namespace IslandTesting
 {
+using namespace Fractyl;
+
 constexpr float kStep = 1.0f / 120.0f;
 const glm::vec3 kGravity(0.0f, 0.0f, -9.8f);
 
