@@ -97,7 +97,7 @@ struct Beam
         MeshFixtures::Save(MeshFixtures::Beam(11, 4, 4, 0.1f), file.string());
         const std::optional<Fractyl::VolumeMesh> mesh = Fractyl::LoadVolumeMesh(file.string());
         std::filesystem::remove(file);
-        Material material;
+        Fractyl::Material material;
         material.density = 100.0f;
         material.youngsModulus = 1e6f;
         material.poissonsRatio = 0.3f;

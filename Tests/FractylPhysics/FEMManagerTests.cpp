@@ -24,7 +24,7 @@ protected:
     std::vector<std::string> SystemNames()
     {
         std::vector<std::string> names;
-        for (IFtSystem* system : World().systems)
+        for (const auto& system : World().systems)
             names.push_back(system->GetName());
         return names;
     }
@@ -41,8 +41,8 @@ TEST_F(FEMManagerTest, IsTheWorldsSecondSystemWhileTheWorldLasts)
 {
     EXPECT_EQ((std::vector<std::string>{"DebugDrawer", "FEMManager", "ClothManager"}), SystemNames());
     ASSERT_NE(nullptr, FEMManager::Current());
-    EXPECT_EQ(World().systems[1], FEMManager::Current());
-    EXPECT_EQ(World().systems[2], ClothManager::Current());
+    EXPECT_EQ(World().systems[1].get(), FEMManager::Current());
+    EXPECT_EQ(World().systems[2].get(), ClothManager::Current());
     ASSERT_NE(nullptr, FEMManager::NodePool());
     ASSERT_NE(nullptr, FEMManager::ElementPool());
     ASSERT_NE(nullptr, FEMManager::IslandSet());

@@ -14,6 +14,8 @@
 
 namespace PhysicsTesting
 {
+using namespace Fractyl;
+
 inline ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected,
                                        float tolerance = 1e-5f)
 {

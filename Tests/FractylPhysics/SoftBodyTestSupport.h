@@ -13,6 +13,8 @@
 
 namespace SoftBodyTesting
 {
+using namespace Fractyl;
+
 /// Densities 1000 (1 here) and young's moduli 1e6 (1000 here), unless the name says otherwise;
 /// brittle breaks at a separation of 1.
 inline const char* kMaterials = R"(<Materials>
