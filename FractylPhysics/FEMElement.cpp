@@ -1,5 +1,6 @@
 #include "FractylPhysics/FEMElement.h"
 
+#include "FractylPhysics/Collider.h"
 #include "FractylPhysics/FEMNodePool.h"
 #include "FractylPhysics/FtMath.h"
 #include "FractylPhysics/RigidBodyProxyFEM.h"

@@ -4,7 +4,6 @@
 // triangles it carries, and the fragment through which an element on the surface collides. Lives
 // in the element pool; not thread-safe.
 
-#include "FractylPhysics/Collider.h"
 #include "FractylPhysics/FEMPools.h"
 #include "FractylPhysics/TetrahedronMath.h"
 
@@ -18,6 +17,7 @@
 
 namespace Fractyl
 {
+class Collider;
 class FEMNodePool;
 class RigidBodyProxyFEM;
 class ShapeFEMTetrahedron;

@@ -3,6 +3,7 @@
 #include "FractylPhysics/FEMElementPool.h"
 #include "FractylPhysics/FEMNodePool.h"
 #include "FractylPhysics/FemIslandSet.h"
+#include "FractylPhysics/Material.h"
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>

@@ -5,7 +5,6 @@
 // the world's finite-element phase.
 
 #include "FractylPhysics/IFemIsland.h"
-#include "FractylPhysics/Material.h"
 
 #include <glm/vec3.hpp>
 
@@ -17,6 +16,7 @@ namespace Fractyl
 class FEMElementPool;
 class FEMNodePool;
 class FemIslandSet;
+struct Material;
 
 /// The node to split and the normal of the crack plane through it.
 struct FractureCandidate

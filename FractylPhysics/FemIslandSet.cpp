@@ -3,6 +3,7 @@
 #include "FractylPhysics/FEM.h"
 #include "FractylPhysics/FEMElementPool.h"
 #include "FractylPhysics/FEMNodePool.h"
+#include "FractylPhysics/Material.h"
 #include "FractylPhysics/VolumeMesh.h"
 
 #include <glm/geometric.hpp>

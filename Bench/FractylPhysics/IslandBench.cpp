@@ -12,6 +12,7 @@
 #include "FractylPhysics/FEMElementPool.h"
 #include "FractylPhysics/FEMNodePool.h"
 #include "FractylPhysics/FemIslandSet.h"
+#include "FractylPhysics/Material.h"
 #include "FractylPhysics/VolumeMesh.h"
 #include "Tests/FractylPhysics/MeshFixtures.h"
 
@@ -41,7 +42,7 @@ struct Slab
     Slab()
     {
         const Fractyl::VolumeMesh volume = MeshFixtures::ToVolumeMesh(MeshFixtures::Beam(10, 10, 2, 0.1f));
-        Material material;
+        Fractyl::Material material;
         material.density = 100.0f;
         material.youngsModulus = 1e6f;
         material.poissonsRatio = 0.3f;

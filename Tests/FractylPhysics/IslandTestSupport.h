@@ -5,6 +5,7 @@
 #include "FractylPhysics/FEMElementPool.h"
 #include "FractylPhysics/FEMNodePool.h"
 #include "FractylPhysics/FemIslandSet.h"
+#include "FractylPhysics/Material.h"
 #include "FractylPhysics/VolumeMesh.h"
 #include "Tests/FractylPhysics/MeshFixtures.h"
 
