@@ -65,7 +65,7 @@ protected:
         StepTest::SetUp();
         m_dir.Write("SoftResources.xml", kResources);
         m_dir.Write("SoftMaterials.xml", kMaterials);
-        m_world->LoadResources("SoftResources.xml");
+        LoadResourceList("SoftResources.xml");
     }
 
     /// The mesh written to a file of that name, then made a body of that material.

@@ -71,16 +71,6 @@ protected:
         positions.push_back(glm::vec3(static_cast<float>(points)));
         return positions;
     }
-
-    void Rebuild()
-    {
-        DestroyFractylPhysics();
-        m_world = CreateFractylPhysics();
-        m_world->Init();
-        m_world->LoadResources("Resources.xml");
-        m_world->LoadResources("StepResources.xml");
-        m_world->LoadResources("SoftResources.xml");
-    }
 };
 
 TEST_F(SoftBodyThreadTest, ClothAndBodiesEndTheSameThreadedAsSequential)
