@@ -89,6 +89,10 @@ void Collider::AddToWorld()
 
 bool Collider::CanTouch() const
 {
+    // A fracture fragment's shape is its element's nodes and its mass its island's; it has no
+    // scale or mass of its own.
+    if (isFemFragment)
+        return shape != nullptr;
     // Without a shape or a size there is nothing to touch. A moving body without mass takes no
     // impulse: in the tree it would push everything it met as if it were infinitely heavy.
     if (!shape || !FtMath::PositiveFinite(scale))

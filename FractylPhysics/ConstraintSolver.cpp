@@ -323,10 +323,11 @@ void ConstraintSolver::BuildIslands()
         if (!body->islandVisited && !body->IsStatic())
             Grow(NewIsland(), body);
     };
-    // Fracture fragments would follow the bodies here; the world has none yet.
+    // The world's bodies first, then the fracture fragments.
     if (FtPhysics* world = FtPhysics::Current())
-        for (RigidBody* body = world->bodies.first; body; body = body->next)
-            seed(body);
+        for (const IntrusiveList<RigidBody>* list : {&world->bodies, &world->fragmentBodies})
+            for (RigidBody* body = list->first; body; body = body->next)
+                seed(body);
 }
 
 void ConstraintSolver::Grow(ConstraintIsland& island, RigidBody* first)

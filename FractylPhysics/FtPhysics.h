@@ -109,6 +109,9 @@ public:
     std::string logFileName = "FtPhys.txt";
     float totalUpdateTime = 0.0f; ///< milliseconds spent in Update
     IntrusiveList<RigidBody> bodies;
+    /// Fracture fragments: in the collider list and the broad phase like any body's collider, but
+    /// never integrated here; their island moves them.
+    IntrusiveList<RigidBody> fragmentBodies;
     IntrusiveList<Collider> colliders;
     PhysicsLog log;
 

@@ -17,7 +17,7 @@ namespace Fractyl
 // selects the narrow-phase tester, so the shape enum, the tester table and the factory of the
 // built-in shapes all expand this table. The cylinder carries the sphere's id, so the sphere test
 // takes it for a sphere; ids 3 and 4 have no shape. The finite-element tetrahedron has no name
-// and no class here: fracture makes one per fragment.
+// and no class here: fracture makes a ShapeFEMTetrahedron per fragment, over its element's nodes.
 #define FT_SHAPE_TYPES(X)                                                                                    \
     X(Sphere, 0, "sphere", ShapeSphere, true)                                                                \
     X(Box, 1, "box", ShapeBox, true)                                                                         \

@@ -46,7 +46,7 @@ protected:
         WorldTest::SetUp();
         m_dir.Write("StepResources.xml", kResources);
         m_dir.Write("StepMaterials.xml", kMaterials);
-        m_world->LoadResources("StepResources.xml");
+        LoadResourceList("StepResources.xml");
     }
 
     FtPhysics& World() { return *static_cast<FtPhysics*>(m_world); }

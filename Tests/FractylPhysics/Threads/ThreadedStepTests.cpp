@@ -49,15 +49,6 @@ protected:
         Steps(steps);
         return Snapshot(bodies);
     }
-    /// A fresh world with the test's materials, as SetUp made the first.
-    void Rebuild()
-    {
-        DestroyFractylPhysics();
-        m_world = CreateFractylPhysics();
-        m_world->Init();
-        m_world->LoadResources("Resources.xml");
-        m_world->LoadResources("StepResources.xml");
-    }
 };
 } // namespace
 
