@@ -5,6 +5,7 @@
 
 #include "Core/Components.h"
 #include "Tests/Game/FakeBody.h"
+#include "Tests/Game/FakePhysicsEntity.h"
 #include "Tests/Support/GameFixture.h"
 
 #include <deque>
@@ -34,7 +35,31 @@ inline std::string GameTestDesign()
            Prototype("EFFECT", {"Transform"}) + Prototype("WALL", {"Transform", "Collider"}) +
            Prototype("DYING", {"Transform", "Death"}) + Prototype("WEAPON", {"Weapon"}) +
            Prototype("ARMED", {"Inventory"}, {{"Inventory", "weaponNames = WEAPON,WEAPON,WEAPON,WEAPON"}}) +
-           Prototype("SCANNER", {"Scanner", "Collider"});
+           Prototype("SCANNER", {"Scanner", "Collider"}) +
+           Prototype("SCRIPTED", {"Transform", "ScriptComponent", "PassiveTrigger", "ResourceStore",
+                                  "TranslatorComponent", "RotatorComponent", "BossComponent", "Render",
+                                  "CharacterController"}) +
+           Prototype("SCRIPT", {"ScriptComponent"}) +
+           Prototype("TRIGGER", {"ScriptComponent", "PassiveTrigger", "Collider"}) +
+           Prototype("ANIMATED",
+                     {"Transform", "CharacterController", "AnimationController", "AnimationComponent"}) +
+           Prototype("MOVER", {"Transform", "Move", "FtEntity"}) +
+           Prototype("PLATFORM", {"Transform", "TranslatorComponent", "FtEntity", "Body", "Collider"}) +
+           Prototype("TURNER", {"Transform", "RotatorComponent", "FtEntity"}) +
+           Prototype("ATTACHED", {"Transform", "Attachable"}) +
+           Prototype("PULSOR", {"PulsorComponent", "Render"}) +
+           Prototype("EMITTER_HEALTH_BURST", {"Transform"});
+}
+
+/// The start-up script of the entity scripts' state in the test folder; it marks that it ran.
+inline constexpr const char* kTestStartScript = "startScriptRan = true\n";
+
+/// Component by component, within the tolerance.
+inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 class GameTest : public GameFixture
@@ -43,6 +68,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
+        m_dir.Write("Scripts/LuaScriptRoutineInit.lua", kTestStartScript);
         StartGame(GameTestDesign());
     }
 
@@ -97,6 +123,15 @@ protected:
         return body;
     }
 
+    /// Gives the entity's FtEntity a fake physics entity that lives as long as the test.
+    FakePhysicsEntity& NewPhysicsEntity(Entity* entity)
+    {
+        FakePhysicsEntity& physics = m_physicsEntities.emplace_back();
+        entity->GetComponent<FtEntity>()->physicsEntity = &physics;
+        return physics;
+    }
+
     std::deque<FakeBody> m_bodies;
+    std::deque<FakePhysicsEntity> m_physicsEntities;
 };
 } // namespace Testing
