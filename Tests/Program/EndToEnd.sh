@@ -12,7 +12,7 @@
 #          (Space) and attacks (1) until both brawlers are dead and the level's script wins it;
 #          the scripts' lines tell of the gate, the deaths and the remains
 #   lost   "-nomenu -l LevelA": the knight stands still until the brawlers have killed it and the
-#          lost screen shows
+#          lost screen shows with its name and prompt
 # Screenshots (PNG) of the run are kept in <png folder> as EndToEnd-<mode>-<what>.png.
 set -uo pipefail
 program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shots=$8
@@ -37,7 +37,7 @@ cat "$fixtures/FixtureDesign.txt" >> Levels/design.txt
 
 fail() {
   echo "FAIL: $*"
-  for f in Log_Core.txt Log_Windows.txt Log_Graphics.txt stderr.txt; do
+  for f in Log_Core.txt Log_Windows.txt Log_Graphics.txt stdout.txt stderr.txt; do
     [ -f "$f" ] && { echo "--- $f (last lines)"; tail -n 40 "$f"; }
   done
   exit 1
@@ -152,6 +152,7 @@ case "$mode" in
       sleep 0.1
     done
     wait_title "you lost"
+    shoot lost prompt "the lost screen's name and prompt"
     wait_line "LevelA: no player is left, the level is lost" 1
     grep -q "the level is won" stdout.txt && fail "the lost level was won as well"
     ;;
