@@ -6,16 +6,7 @@
 
 local enemyTags = {}
 local remaining = 0
-local won, lost, sawPlayer = false, false, false
-
-local function AnyPlayerAlive()
-  for slot = 0, 3 do
-    if GetActivePlayer(slot) then
-      return true
-    end
-  end
-  return false
-end
+local won, loss = false, nil
 
 local function LiveEnemies()
   local alive = 0
@@ -36,7 +27,7 @@ function LevelAInitialize(entity)
     table.insert(enemyTags, tag)
   end
   remaining = #enemyTags
-  won, lost, sawPlayer = false, false, false
+  won, loss = false, NewLossWatch('LevelA')
   -- The camera follows the players from behind and above, near enough to watch them fight
   GetDefaultCameraBehavior():Set('relativeDist', 30)
   print('LevelA: the level starts with ' .. remaining .. ' enemies')
@@ -48,18 +39,16 @@ function LevelAUpdate(entity, dt)
     remaining = remaining - 1
     print('LevelA: an enemy died, ' .. remaining .. ' left')
   end
-  if remaining == 0 and not won and not lost then
+  if won or loss.lost then
+    return
+  end
+  if remaining == 0 then
     won = true
     print('LevelA: every enemy is defeated, the level is won')
     WinGameFromLua()
+    return
   end
-
-  if AnyPlayerAlive() then
-    sawPlayer = true
-  elseif sawPlayer and not lost and not won then
-    lost = true
-    print('LevelA: no player is left, the level is lost')
-  end
+  loss:Update()
 end
 
 function LevelADestroy(entity)

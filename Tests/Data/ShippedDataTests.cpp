@@ -244,8 +244,10 @@ TEST_F(ShippedDataTest, EveryAgentWeaponShotAndBossNamesATreeTheScriptsBuilt)
         trees.emplace(name, weapon->behaviorTreeName);
     for (const auto& [name, shot] : With<Projectile>())
         trees.emplace(name, shot->behaviorTreeName);
+    // A boss without a tree is a part that only counts towards the boss's health.
     for (const auto& [name, boss] : With<BossComponent>())
-        trees.emplace(name, boss->behaviorTreeName);
+        if (!boss->behaviorTreeName.empty())
+            trees.emplace(name, boss->behaviorTreeName);
     EXPECT_GT(trees.size(), 15u);
     for (const auto& [name, tree] : trees)
         EXPECT_NE(BTManager::Get().GetBTNode(tree), nullptr) << name << " names the tree \"" << tree << "\"";

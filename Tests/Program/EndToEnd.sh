@@ -11,6 +11,8 @@
 #   won    from the menu into "LevelA": the knight walks (W) through the gate trigger, jumps
 #          (Space) and attacks (1) until both brawlers are dead and the level's script wins it;
 #          the scripts' lines tell of the gate, the deaths and the remains
+#   duck, frog  "-nomenu -l LevelDuck" or "LevelFrog": a scripted knight walks about, jumps and
+#          attacks for 60 s, whatever the boss does; the run only has to end as every run does
 #   lost   "-nomenu -l LevelA": the knight stands still until the brawlers have killed it and the
 #          lost screen shows with its name and prompt
 # Screenshots (PNG) of the run are kept in <png folder> as EndToEnd-<mode>-<what>.png.
@@ -56,6 +58,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions}"
 args=()
 [ "$mode" = level ] && args=(-nomenu -l Fixture)
 [ "$mode" = lost ] && args=(-nomenu -l LevelA)
+[ "$mode" = duck ] && args=(-nomenu -l LevelDuck)
+[ "$mode" = frog ] && args=(-nomenu -l LevelFrog)
 "$program" "${args[@]}" > stdout.txt 2> stderr.txt &
 game_pid=$!
 
@@ -91,6 +95,12 @@ shoot() {
   "$capture" "$1.png" || fail "the screen could not be captured"
   cp "$1.png" "$shots/EndToEnd-$mode-$1.png"
   "$shotcheck" "$2" "$1.png" || fail "the screenshot $shots/EndToEnd-$mode-$1.png does not show $3"
+}
+
+# Captures the screen as <what> and keeps it, unchecked.
+keep() {
+  "$capture" "$1.png" || fail "the screen could not be captured"
+  cp "$1.png" "$shots/EndToEnd-$mode-$1.png"
 }
 
 # Waits up to that many seconds until a script has printed the line.
@@ -155,6 +165,25 @@ case "$mode" in
     shoot lost prompt "the lost screen's name and prompt"
     wait_line "LevelA: no player is left, the level is lost" 1
     grep -q "the level is won" stdout.txt && fail "the lost level was won as well"
+    ;;
+  duck|frog)
+    wait_title "Plyvane Tarnholt - game"
+    level=Level${mode^}
+    wait_line "$level: " 10
+    sleep 1
+    keep fight
+    # Round and round the boss: a step each way in turn, a jump and the three attacks
+    moves=(w d s a)
+    end=$((SECONDS + 60))
+    for ((step = 0; SECONDS < end; ++step)); do
+      hold "${moves[step % 4]}" 0.5
+      for key in space 1 2 3; do
+        press $key
+        sleep 0.1
+      done
+      [ $step -eq 20 ] && keep later
+    done
+    grep -F "$level: " stdout.txt
     ;;
   ctrlc)
     wait_title "splash screen"
