@@ -19,7 +19,7 @@ end
 function LevelDuckInitialize(entity)
   won, loss = false, NewLossWatch('LevelDuck')
   EnterStage(1, GetScriptEntityByIndex(GetScriptComponent(entity), 0))
-  GetBossUIComponent():Set('name', 'The Duck')
+  ShowBossCard('The Duck')
   GetDefaultCameraBehavior():Set('relativeDist', 45)
   print('LevelDuck: the duck waits in stage 1')
 end
@@ -45,9 +45,5 @@ function LevelDuckUpdate(entity, dt)
 end
 
 function LevelDuckDestroy(entity)
-  -- The name card outlives the level; no other level shows a boss's health.
-  local card = GetBossUIComponent()
-  if card then
-    card:Set('name', '')
-  end
+  HideBossCard()
 end

@@ -69,7 +69,7 @@ function LevelFrogInitialize(entity)
   SetTaggedValueInGlobalBlackboard('StageStatus', 1)
   roamLeft = nil
   won, loss = false, NewLossWatch('LevelFrog')
-  GetBossUIComponent():Set('name', 'The Frog')
+  ShowBossCard('The Frog')
   GetDefaultCameraBehavior():Set('relativeDist', 45)
   print('LevelFrog: the frog watches with both eyes')
 end
@@ -98,9 +98,5 @@ function LevelFrogUpdate(entity, dt)
 end
 
 function LevelFrogDestroy(entity)
-  -- The name card outlives the level; no other level shows a boss's health.
-  local card = GetBossUIComponent()
-  if card then
-    card:Set('name', '')
-  end
+  HideBossCard()
 end

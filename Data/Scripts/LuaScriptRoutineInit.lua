@@ -28,3 +28,16 @@ function NewLossWatch(level)
   end
   return watch
 end
+
+-- The boss's name card, whose name puts the boss's health bar up; it outlives the level, so a
+-- boss level takes it down when it ends.
+function ShowBossCard(name)
+  GetBossUIComponent():Set('name', name)
+end
+
+function HideBossCard()
+  local card = GetBossUIComponent()
+  if card then
+    card:Set('name', '')
+  end
+end

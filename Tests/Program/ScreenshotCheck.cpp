@@ -55,26 +55,39 @@ bool CheckFixture(const SDL_Surface* image)
     return shown;
 }
 
-bool CheckPrompt(const SDL_Surface* image)
+/// Two things a screen must both show, each a colour in a band of rows.
+struct Sight
 {
-    const long name = Count(image, White, 0.34, 0.5);
-    const long prompt = Count(image, Yellow, 0.5, 0.62);
-    std::printf("name %ld white pixels, prompt %ld yellow pixels\n", name, prompt);
-    const bool shown = name >= kSeen && prompt >= kSeen;
+    const char* what;
+    const char* colourName;
+    bool (*colour)(const unsigned char*);
+    double top, bottom;
+};
+
+bool CheckBoth(const SDL_Surface* image, const Sight (&sights)[2])
+{
+    long counts[2];
+    for (int i = 0; i < 2; ++i)
+        counts[i] = Count(image, sights[i].colour, sights[i].top, sights[i].bottom);
+    std::printf("%s %ld %s pixels, %s %ld %s pixels\n", sights[0].what, counts[0], sights[0].colourName, sights[1].what,
+                counts[1], sights[1].colourName);
+    const bool shown = counts[0] >= kSeen && counts[1] >= kSeen;
     if (!shown)
-        std::fprintf(stderr, "the screen's name (white) and prompt (yellow) are not both drawn\n");
+        std::fprintf(stderr, "the %s (%s) and the %s (%s) are not both shown\n", sights[0].what, sights[0].colourName,
+                     sights[1].what, sights[1].colourName);
     return shown;
 }
 
+/// A waiting screen's name across the middle, its prompt below it.
+bool CheckPrompt(const SDL_Surface* image)
+{
+    return CheckBoth(image, {{"name", "white", White, 0.34, 0.5}, {"prompt", "yellow", Yellow, 0.5, 0.62}});
+}
+
+/// Below the health bars, the knight and an enemy.
 bool CheckLevel(const SDL_Surface* image)
 {
-    const long knight = Count(image, Blue, 0.15, 1.0);
-    const long enemy = Count(image, Red, 0.15, 1.0);
-    std::printf("knight %ld blue pixels, enemies %ld red pixels\n", knight, enemy);
-    const bool shown = knight >= kSeen && enemy >= kSeen;
-    if (!shown)
-        std::fprintf(stderr, "the knight (blue) and an enemy (red) are not both shown\n");
-    return shown;
+    return CheckBoth(image, {{"knight", "blue", Blue, 0.15, 1.0}, {"enemies", "red", Red, 0.15, 1.0}});
 }
 
 struct Check

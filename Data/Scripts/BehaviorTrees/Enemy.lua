@@ -2,13 +2,19 @@
 -- where it stands; the brawler walks up to it and swipes. An agent's tree aims and chooses the
 -- attack; its weapon's tree attacks, as a player's weapon does.
 
--- Aims at the target the search found and asks for the light attack.
-function AimAtTarget(lb)
-  local bb = lb:Get('blackboard')
+-- The agent's owner, its AI component and the Transform of the target its search found (nil
+-- when the target is gone).
+local function Target(bb)
   local owner = bb:Get('owner')
   local ai = GetAIComponent(owner, bb)
   local target = ai and LookUpEntity(ai:Get('targetID'))
-  local at = target and GetTransformConst(target, bb)
+  return owner, ai, target and GetTransformConst(target, bb)
+end
+
+-- Aims at the target the search found and asks for the light attack.
+function AimAtTarget(lb)
+  local bb = lb:Get('blackboard')
+  local owner, ai, at = Target(bb)
   local inventory = GetInventory(owner, bb)
   if not at or not inventory then
     lb:Set('status', Status.BH_FAILURE)
@@ -23,10 +29,7 @@ end
 -- swipe. The brawler's own axes are the world's, so its move inputs are the direction itself.
 function BrawlerChaseOrSwipe(lb)
   local bb = lb:Get('blackboard')
-  local owner = bb:Get('owner')
-  local ai = GetAIComponent(owner, bb)
-  local target = ai and LookUpEntity(ai:Get('targetID'))
-  local at = target and GetTransformConst(target, bb)
+  local owner, ai, at = Target(bb)
   local here = GetTransformConst(owner, bb)
   local controller = GetCharacterController(owner, bb)
   local inventory = GetInventory(owner, bb)
