@@ -11,8 +11,10 @@
 #   won    from the menu into "LevelA": the knight walks (W) through the gate trigger, jumps
 #          (Space) and attacks (1) until both brawlers are dead and the level's script wins it;
 #          the scripts' lines tell of the gate, the deaths and the remains
-#   duck, frog  "-nomenu -l LevelDuck" or "LevelFrog": a scripted knight walks about, jumps and
-#          attacks for 60 s, whatever the boss does; the run only has to end as every run does
+#   duck, frog  "-nomenu -l LevelDuck" or "LevelFrog": a scripted knight, made invulnerable
+#          (Alt+G), walks about, jumps and attacks for 60 s, whatever the boss does; in the duck's
+#          level it kills the boss (Alt+K) at 20 s and 40 s, so that all three stages fight. The
+#          run only has to end as every run does
 #   lost   "-nomenu -l LevelA": the knight stands still until the brawlers have killed it and the
 #          lost screen shows with its name and prompt
 # Screenshots (PNG) of the run are kept in <png folder> as EndToEnd-<mode>-<what>.png.
@@ -97,6 +99,16 @@ shoot() {
   "$shotcheck" "$2" "$1.png" || fail "the screenshot $shots/EndToEnd-$mode-$1.png does not show $3"
 }
 
+# A key combination held over more than one frame, as a person presses it.
+chord() {
+  xdotool windowfocus "$window"
+  xdotool keydown alt
+  sleep 0.3
+  xdotool key "$1"
+  sleep 0.3
+  xdotool keyup alt
+}
+
 # Captures the screen as <what> and keeps it, unchecked.
 keep() {
   "$capture" "$1.png" || fail "the screen could not be captured"
@@ -170,19 +182,27 @@ case "$mode" in
     wait_title "Plyvane Tarnholt - game"
     level=Level${mode^}
     wait_line "$level: " 10
+    chord g
     sleep 1
     keep fight
     # Round and round the boss: a step each way in turn, a jump and the three attacks
     moves=(w d s a)
-    end=$((SECONDS + 60))
-    for ((step = 0; SECONDS < end; ++step)); do
+    start=$SECONDS
+    kills=()
+    [ "$mode" = duck ] && kills=(20 40)
+    for ((step = 0; SECONDS < start + 60; ++step)); do
       hold "${moves[step % 4]}" 0.5
       for key in space 1 2 3; do
         press $key
         sleep 0.1
       done
-      [ $step -eq 20 ] && keep later
+      if [ ${#kills[@]} -gt 0 ] && [ $SECONDS -ge $((start + kills[0])) ]; then
+        keep "before-kill-${kills[0]}"
+        chord k
+        kills=("${kills[@]:1}")
+      fi
     done
+    keep end
     grep -F "$level: " stdout.txt
     ;;
   ctrlc)
@@ -194,13 +214,8 @@ if [ "$mode" = ctrlc ]; then
   kill -INT "$xvfb_pid" "$game_pid"
   xvfb_pid=""
 else
-  # Closing from outside: Alt+F4, held over more than one frame, as a person presses it.
-  xdotool windowfocus "$window"
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key F4
-  sleep 0.3
-  xdotool keyup alt
+  # Closing from outside: Alt+F4
+  chord F4
 fi
 
 status=""
