@@ -244,10 +244,10 @@ grep -q "WinPoolroutine" Log_Core.txt || fail "the timer table lists no window r
 if grep -q "design.txt:\|\.level:" Log_Core.txt; then
   fail "the shipped data or the fixture level did not read cleanly"
 fi
-if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
-  fail "the run reported problems"
-fi
-if grep -q "Physics/Resources.xml\|gets no physics" stderr.txt; then
-  fail "the physics world reported problems with its resources or entities"
-fi
+# Every report goes to standard error, so the game's standard error holds nothing but the leak
+# checker's list of suppressions used (between lines of dashes) and, where the display went, the
+# line that says so.
+reports=$(awk '/^-+$/ { listed = !listed; next } !listed && NF' stderr.txt |
+          grep -v "^The connection to the display .* broke; the game quits\.$")
+[ -z "$reports" ] || fail "the run reported problems: $reports"
 echo "PASS: $mode"
