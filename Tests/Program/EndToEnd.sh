@@ -250,4 +250,9 @@ fi
 reports=$(awk '/^-+$/ { listed = !listed; next } !listed && NF' stderr.txt |
           grep -v "^The connection to the display .* broke; the game quits\.$")
 [ -z "$reports" ] || fail "the run reported problems: $reports"
+# Lua prints its errors on standard output: a script that is missing, does not compile or
+# raises shows its file or the call that failed.
+if grep -q "\.lua\|attempt to" stdout.txt; then
+  fail "a script reported an error: $(grep "\.lua\|attempt to" stdout.txt | head -n 5)"
+fi
 echo "PASS: $mode"
