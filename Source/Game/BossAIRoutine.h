@@ -17,6 +17,8 @@
 #define PT_DECLARATIONS_BossAIRoutine(S, C)                                                                  \
     S(GlobalBlackboardComponent, globalBlackboard, e_caWrite | e_caOptional, 1)                              \
     S(CameraShakeComponent, cameraShake, e_caWrite | e_caOptional, 5)                                        \
+    /** The "CameraShake" leaf plays its sound on the global queue. */                                       \
+    S(GlobalAudio, globalAudio, e_caWrite | e_caOptional, 5)                                                 \
     S(PlayerDataComponent const, playerData, e_caRead | e_caOptional, -1)                                    \
     C(BossComponent, boss, e_caWrite, 1)                                                                     \
     C(Transform const, transform, e_caRead, -1)                                                              \
