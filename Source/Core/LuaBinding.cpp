@@ -1,6 +1,7 @@
 #include "Core/LuaBinding.h"
 
 #include "Base/AssertHandler.h"
+#include "Core/Entity.h"
 
 #include <cmath>
 #include <new>
@@ -55,7 +56,9 @@ const meta::Member* FindMember(lua_State* L, const meta::StructType* type, char*
         ASSERT_AT(false, "!\"Pointer types do not match\"", "LuaStateManager", __LINE__);
         return nullptr;
     }
-    if (!pointer->object)
+    // The object of an entity that is gone reads as nil and takes nothing
+    void* live = LiveObject(*pointer);
+    if (!live)
         return nullptr;
 
     // The name, taken from a copy so that a number argument keeps its type, into a buffer that
@@ -70,7 +73,7 @@ const meta::Member* FindMember(lua_State* L, const meta::StructType* type, char*
     name.assign(text, length);
     lua_pop(L, 1);
 
-    object = static_cast<char*>(pointer->object);
+    object = static_cast<char*>(live);
     return type->GetMember(name);
 }
 } // namespace
@@ -160,7 +163,7 @@ bool PullVectorComponents(lua_State* L, int index, float* components, int count)
     return true;
 }
 
-void PushPointer(lua_State* L, void* object, const meta::StructType* type, bool withMethods)
+void PushPointer(lua_State* L, void* object, const meta::StructType* type, bool withMethods, unsigned owner)
 {
     if (!object)
     {
@@ -174,7 +177,7 @@ void PushPointer(lua_State* L, void* object, const meta::StructType* type, bool 
     }
 
     // A new userdata per push, marked as the engine's own
-    new (lua_newuserdata(L, sizeof(LUA_POINTER))) LUA_POINTER{object, type};
+    new (lua_newuserdata(L, sizeof(LUA_POINTER))) LUA_POINTER{object, type, owner};
     PushPointerMarker(L);
     lua_setuservalue(L, -2);
     if (!withMethods)
@@ -205,6 +208,27 @@ const LUA_POINTER* ToPointer(lua_State* L, int index)
     return marked ? static_cast<const LUA_POINTER*>(lua_touserdata(L, index)) : nullptr;
 }
 
+void* LiveObject(const LUA_POINTER& pointer)
+{
+    if (pointer.owner == 0 || !pointer.object)
+        return pointer.object;
+
+    // The id still names a game object until its storage goes back to the pool; a slot used
+    // again holds an object of another id.
+    GameObj* owner = GameObj::LookUpGameObj(pointer.owner);
+    if (!owner)
+        return nullptr;
+    if (dynamic_cast<void*>(owner) == pointer.object)
+        return pointer.object;
+    const Entity* entity = dynamic_cast<const Entity*>(owner);
+    if (!entity)
+        return nullptr;
+    for (const auto& [type, component] : entity->m_components)
+        if (component && dynamic_cast<void*>(component) == pointer.object)
+            return pointer.object;
+    return nullptr;
+}
+
 bool PullPointer(lua_State* L, int index, const meta::StructType* expected, void*& object)
 {
     if (lua_isnoneornil(L, index))
@@ -215,7 +239,9 @@ bool PullPointer(lua_State* L, int index, const meta::StructType* expected, void
     const LUA_POINTER* pointer = ToPointer(L, index);
     if (pointer && expected && pointer->type && pointer->type->IsBaseClass(expected))
     {
-        object = pointer->object;
+        // Kept in a member, a pointer to an entity on its way out would outlive it
+        const GameObj* owner = pointer->owner ? GameObj::LookUpGameObj(pointer->owner) : nullptr;
+        object = owner && owner->IsDestroyed() ? nullptr : LiveObject(*pointer);
         return true;
     }
     ASSERT_AT(false, "!\"Pointer types do not match\"", "LuaStateManager", __LINE__);

@@ -4,7 +4,9 @@
 // getter and setter that scripts call as "Get" and "Set". Stateless: each call works on the state
 // it is given, on the thread that drives that state.
 
+#include "Core/Component.h"
 #include "Core/CoreAPI.h"
+#include "Core/GameObj.h"
 #include "Core/LuaStateManager.h"
 #include "Core/MetaTypes.h"
 
@@ -45,15 +47,24 @@ CORE_API void PushVectorComponents(lua_State* L, const float* components, int co
 CORE_API bool PullVectorComponents(lua_State* L, int index, float* components, int count);
 
 // Pointers to reflected structs: full userdata holding a LUA_POINTER, marked as the engine's own.
+// The pointer of an entity or of an entity's component carries the entity's id, so that a script
+// holding it after the entity is gone reaches nothing.
 
 /// Pushes nil for a null object, else a new pointer userdata; with methods, its metatable is the
-/// type's pointer metatable (reported and left without one when the class was not bound).
-CORE_API void PushPointer(lua_State* L, void* object, const meta::StructType* type, bool withMethods);
+/// type's pointer metatable (reported and left without one when the class was not bound). owner
+/// is the id of the entity the object is or belongs to, 0 for none.
+CORE_API void PushPointer(lua_State* L, void* object, const meta::StructType* type, bool withMethods,
+                          unsigned owner = 0);
 /// The engine pointer userdata at index, or null for any other value (light userdata and other
 /// libraries' userdata included).
 CORE_API const LUA_POINTER* ToPointer(lua_State* L, int index);
+/// The pointer's object while it may still be used, else null: an object of no entity always;
+/// the entity itself, or a component it holds, until the entity's storage is released at the end
+/// of the frame that destroyed it. Any thread.
+CORE_API void* LiveObject(const LUA_POINTER& pointer);
 /// Nil (or nothing) at index gives a null object; a pointer userdata whose type is expected or
-/// derives from it gives its object. Anything else is reported and false is returned.
+/// derives from it gives its object, or null when that object's entity is destroyed (a pointer
+/// kept in a component must not outlive it). Anything else is reported and false is returned.
 CORE_API bool PullPointer(lua_State* L, int index, const meta::StructType* expected, void*& object);
 
 // Pointers to basic values: light userdata.
@@ -186,12 +197,22 @@ template <class T> void ValueSetFromLua(lua_State* L, void* value, int index)
         static_assert(!sizeof(T), "no Lua pull for this type");
 }
 
+/// The id of the entity that a live object is or belongs to; 0 for an object of no entity.
+template <class T> unsigned OwnerOf(const T* object)
+{
+    if constexpr (std::is_base_of_v<GameObj, T> || std::is_base_of_v<Component, T>)
+        return object ? object->GetId() : 0u;
+    else
+        return 0u;
+}
+
 /// The push callback of "T *" for a reflected struct, class or component T.
 template <class T> void PointerPushToLua(lua_State* L, const void* value)
 {
     T* object;
     std::memcpy(&object, value, sizeof object);
-    PushPointer(L, const_cast<std::remove_cv_t<T>*>(object), StructTypeOf<T>(), kPointerHasMethods<T>);
+    PushPointer(L, const_cast<std::remove_cv_t<T>*>(object), StructTypeOf<T>(), kPointerHasMethods<T>,
+                OwnerOf(object));
 }
 
 /// The pull callback of "T *"; a value of another type leaves the pointer as it was.

@@ -25,6 +25,10 @@ struct LUA_POINTER
     void* object;
     /// The meta type of the pointer that was pushed.
     const meta::StructType* type;
+    /// Id of the entity that the object is or belongs to, taken when it was pushed; 0 for an
+    /// object of no entity. A script may keep the userdata past that entity's end, so the object
+    /// is reached only while the entity still holds it.
+    unsigned owner = 0;
 };
 
 // Owns one Lua state with every standard library and binds reflected classes, enums and functions

@@ -14,7 +14,7 @@ void* ReadPointerArgument(lua_State* L, int index, const StructType* expected)
     // Only the engine's own pointer userdata carry a type to check against
     const Lua::LUA_POINTER* pointer = Lua::ToPointer(L, index);
     if (pointer && pointer->type && expected && pointer->type->IsBaseClass(expected))
-        return pointer->object;
+        return Lua::LiveObject(*pointer);
     ASSERT_AT(false, "!\"Pointer types are not compatible!\"", __FILE__, __LINE__);
     return nullptr;
 }

@@ -46,7 +46,8 @@ template <class T> Canonical<T> ToCanonical(T value)
 }
 
 /// The object of the engine pointer userdata at index when its type is expected or derives from
-/// it; nil or no value gives null; anything else is reported and gives null.
+/// it and its entity is still there; nil, no value and an object whose entity is gone give null;
+/// anything else is reported and gives null.
 CORE_API void* ReadPointerArgument(lua_State* L, int index, const StructType* expected);
 /// A string, or a number converted to one; any other value reads as "".
 CORE_API const char* ReadStringArgument(lua_State* L, int index);

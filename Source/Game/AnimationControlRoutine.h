@@ -14,12 +14,21 @@
     C(AnimationController, animationController, e_caWrite, 2)
 PT_ROUTINE_DECLARATIONS(AnimationControlRoutine)
 
-// Plays the animation requests of every animated character and turns its facing into the yaw of
-// its Transform.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Turns every character's facing into the yaw of its Transform, and plays its queued animation
+// requests: a request waits while an attack or other timed clip still runs, and a clip plays at
+// the speed that fits it into its requested duration. Runs before the animation routine, which
+// plays what it starts. Any thread for Update; notifications on the main one.
 class GAME_API AnimationControlRoutine : public GameRoutine<AnimationControlRoutineDeclarations>
 {
 public:
+    /// The yaw in radians that faces the direction in the ground plane.
+    static float FacingYaw(const glm::vec2& direction);
+
     void Update(float dt) override;
+
+private:
+    /// Starts the next queued request when the current one lets it.
+    static void PlayRequests(AnimationController& controller, AnimationComponent& animation, float dt);
+    /// Whether a request of that clip may cut the current one short.
+    static bool CanBeReplacedAtOnce(AnimationType current);
 };

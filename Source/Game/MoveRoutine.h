@@ -12,12 +12,23 @@
     C(FtEntity, physics, e_caWrite | e_caOptional, 2)
 PT_ROUTINE_DECLARATIONS(MoveRoutine)
 
-// Carries out the scripted motion of entities with a Move: following, seeking, bouncing and lobbed
-// flights.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Moves entities along simple paths without forces: straight on, after or towards another entity,
+// bouncing up and down with pauses, bobbing on a sine, or lobbed under gravity. It writes the
+// Transform and puts the physics entity, when there is one, at the same place. Any thread for
+// Update; notifications on the main one.
 class GAME_API MoveRoutine : public GameRoutine<MoveRoutineDeclarations>
 {
 public:
+    /// z is up.
+    static constexpr glm::vec3 kGravity{0.0f, 0.0f, -9.8f};
+
+    void OnInitApp() override;
+    void OnEntityCreated(Entity* entity) override;
     void Update(float dt) override;
+
+private:
+    static void Bounce(Move& move, glm::vec3& position, float dt);
+    void Lob(Move& move, glm::vec3& position, float dt) const;
+
+    glm::vec3 m_gravity{0.0f};
 };

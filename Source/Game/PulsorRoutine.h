@@ -10,11 +10,11 @@
     C(Render, render, e_caWrite, 1)
 PT_ROUTINE_DECLARATIONS(PulsorRoutine)
 
-// Flashes the tint of an entity's Render the number of pulses asked for.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Flashes the tint of an entity's Render the number of pulses asked for: each pulse ramps from no
+// tint up to finalColor and back down. Any thread for Update; notifications on the main one.
 class GAME_API PulsorRoutine : public GameRoutine<PulsorRoutineDeclarations>
 {
 public:
+    void OnEntityCreated(Entity* entity) override;
     void Update(float dt) override;
 };

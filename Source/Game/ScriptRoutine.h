@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Audio/AudioComponent.h"
+#include "Core/AnyType.h"
 #include "Core/CreateEntity.h"
 #include "Core/DestroyEntity.h"
 #include "Core/GameSettings.h"
+#include "Core/LuaStateManager.h"
 #include "Core/Transform.h"
 #include "Game/BossComponent.h"
 #include "Game/CameraShakeComponent.h"
@@ -17,6 +19,12 @@
 #include "Graphics/CameraComponent.h"
 #include "Graphics/Render.h"
 #include "Graphics/ShadowBufferComponent.h"
+
+#include <array>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #define PT_DECLARATIONS_ScriptRoutine(S, C)                                                                  \
     S(CameraComponent, camera, e_caWrite | e_caOptional, 4)                                                  \
@@ -39,12 +47,64 @@
     C(PassiveTrigger, trigger, e_caWrite | e_caOptional, -1)
 PT_ROUTINE_DECLARATIONS(ScriptRoutine)
 
-// Runs the Lua script of every entity with a ScriptComponent in a Lua state of its own, with the
-// gameplay script functions.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Runs the Lua script that an entity's ScriptComponent names, in a Lua state of its own that holds
+// the gameplay script functions: each script file once per game, the script's initialise function
+// when its entity is announced, its update function every frame while it is active and not
+// complete, its destroy function when the entity goes. The declarations stand for what the script
+// functions touch. Update runs on any thread, the notifications on the main one; the scheduler
+// never runs the two at once, which is all the Lua state needs.
 class GAME_API ScriptRoutine : public GameRoutine<ScriptRoutineDeclarations>
 {
 public:
+    enum class BindingKind
+    {
+        Class,
+        Enum,
+        Function,
+    };
+    struct Binding
+    {
+        BindingKind kind;
+        const char* name;
+    };
+    /// What the scripts' Lua state is given before the start-up script runs, in this order.
+    static const std::array<Binding, 57> kBindings;
+
+    static constexpr const char* kStartScript = "Scripts\\LuaScriptRoutineInit.lua";
+
+    /// A name that may name a script file: letters, digits and '_' only. A name from a level or a
+    /// save that held anything else could reach any file by a relative path.
+    static bool IsPlainName(const std::string& name);
+
     void Update(float dt) override;
+    void OnEntityCreated(Entity* entity) override;
+    void OnEntityDestroyed(Entity* entity) override;
+
+    const Lua::LuaStateManager& GetScriptState() const { return m_scriptState; }
+    /// The script names whose file ran since the last new game.
+    const std::set<std::string>& GetLoadedScripts() const { return m_loadedScripts; }
+
+protected:
+    void OnInitAppPrivate() override;
+    void OnNewGamePrivate() override;
+    void OnDestroyGamePrivate() override;
+
+private:
+    /// Calls the script's function of that suffix with the pack; nothing for a name that is not
+    /// plain.
+    void CallScript(const ScriptComponent& script, const char* suffix, meta::Arguments& args);
+    /// Keeps every target of the script alive as an object until its entity goes.
+    void HoldTargets(unsigned id, const ScriptComponent& script);
+    void ReleaseTargets(unsigned id);
+
+    /// Built when the library loads and kept for the whole run.
+    Lua::LuaStateManager m_scriptState;
+    std::set<std::string> m_loadedScripts;
+    /// Per script entity, its targets, each with one reference of this routine: a target
+    /// destroyed since still answers IsDestroyed.
+    std::unordered_map<unsigned, std::vector<Entity*>> m_heldTargets;
+    /// Reused by every call, so that an update allocates no pack.
+    meta::Arguments m_entityArgs{1};
+    meta::Arguments m_updateArgs{2};
+    std::string m_functionName;
 };

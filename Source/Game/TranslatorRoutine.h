@@ -18,11 +18,22 @@
     C(CharacterController, controller, e_caWrite | e_caOptional, 4)
 PT_ROUTINE_DECLARATIONS(TranslatorRoutine)
 
-// Moves entities with a TranslatorComponent by their translation modes.
-// Its own work is not built yet: it keeps the scaffold's records and cached singletons. Any thread
-// for Update; notifications on the main one.
+// Carries out the moves that scripts and boss trees order on a TranslatorComponent: at a velocity
+// for a while, to a point in a time or at a speed, after another entity. A mode starts when the
+// component's mode differs from the one it last started; one that ends sets both to none, so a
+// mode ordered again in the same frame starts afresh. It moves the Transform, or the physics
+// body's velocity, and carries the characters that stand on it. Any thread for Update;
+// notifications on the main one.
 class GAME_API TranslatorRoutine : public GameRoutine<TranslatorRoutineDeclarations>
 {
 public:
+    void OnEntityCreated(Entity* entity) override;
     void Update(float dt) override;
+
+private:
+    /// The entry step of the mode just ordered; a mode that cannot start is reported and ended.
+    static void Enter(Record& record);
+    static void Step(Record& record, float dt);
+    /// Adds the translator's ground-plane velocity to every character it touches.
+    void Carry(const Record& record, unsigned self) const;
 };

@@ -6,8 +6,8 @@
 #include "Core/MetaTable.h"
 
 #include <cstdint>
+#include <deque>
 #include <glm/glm.hpp>
-#include <vector>
 
 class FreeCamera;
 
@@ -50,7 +50,8 @@ struct CORE_API CameraBehavior
 #define PT_FIELDS_CameraComponent(F)                                                                         \
     F(PLAIN, FreeCamera*, camera, (nullptr))                                                                 \
     F(PLAIN, std::uint32_t, reservedWord, (0))                                                               \
-    F(PLAIN, std::vector<CameraBehavior>, behaviorStack, ())                                                 \
+    /** Scripts hold pointers to its elements: growing and shrinking at the back moves no other. */          \
+    F(PLAIN, std::deque<CameraBehavior>, behaviorStack, ())                                                  \
     F(SAVED, CameraBehavior, defaultBehavior, ())
 
 // The camera and its behaviour stack, whose last element is the active behaviour; the default

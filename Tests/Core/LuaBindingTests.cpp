@@ -1,4 +1,8 @@
+#include "Core/Design.h"
+#include "Core/ScriptFunction.h"
+#include "Core/Transform.h"
 #include "Tests/Core/LuaTestTypes.h"
+#include "Tests/Support/CoreFixtures.h"
 
 #include <cstdint>
 #include <limits>
@@ -414,3 +418,56 @@ TEST_F(LuaBindingTest, ValuesWithoutLuaFormGoAsNil)
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(Expect("!\"Type has no Lua conversion\""));
 }
+
+namespace
+{
+TEST_F(LuaBindingTest, PointersIntoAnEntityReachNothingOnceItsStorageIsReleased)
+{
+    Design design;
+    m_lua->BindClass(Lua::StructTypeOf<Transform>());
+    EntityDef* definition = design.CreateEntityDef();
+    Entity* entity = design.CloneEntity(definition);
+    Transform* transform = entity->GetComponent<Transform>();
+    transform->scale = glm::vec3(2.0f);
+    SetPointer<Entity>("e", entity);
+    SetPointer<Transform>("t", transform);
+    auto argument = [this]()
+    {
+        lua_getglobal(L(), "e");
+        void* object = meta::ScriptDetail::ReadPointerArgument(L(), -1, Lua::StructTypeOf<Entity>());
+        lua_pop(L(), 1);
+        return object;
+    };
+    auto pulled = [this]()
+    {
+        lua_getglobal(L(), "e");
+        Entity* object = reinterpret_cast<Entity*>(0x1);
+        Lua::PointerSetFromLua<Entity>(L(), &object, -1);
+        lua_pop(L(), 1);
+        return object;
+    };
+    EXPECT_EQ(argument(), entity);
+    EXPECT_EQ(pulled(), entity);
+    Exec("scale = t:Get('scale')[1]");
+    EXPECT_EQ(Number("scale"), 2.0);
+
+    // Being destroyed, it is still there for its last calls, but no member may keep it
+    design.MarkEntityDestroy(entity);
+    EXPECT_EQ(argument(), entity);
+    EXPECT_EQ(pulled(), nullptr);
+    Exec("t:Set('scale', {3, 3, 3})");
+    EXPECT_EQ(transform->scale, glm::vec3(3.0f));
+
+    // Released, and its slots taken by the next clone: the old userdata reach neither
+    ReleaseFlaggedGameObjs();
+    Entity* next = design.CloneEntity(definition);
+    ASSERT_EQ(next, entity) << "the pools hand the freed slots out first";
+    ASSERT_EQ(next->GetComponent<Transform>(), transform);
+    EXPECT_EQ(argument(), nullptr);
+    EXPECT_EQ(pulled(), nullptr);
+    Exec("t:Set('scale', {5, 5, 5}) gone = t:Get('scale') == nil");
+    EXPECT_TRUE(Flag("gone"));
+    EXPECT_EQ(transform->scale, glm::vec3(1.0f));
+    Testing::DestroyLiveEntities(design);
+}
+} // namespace

@@ -5,6 +5,7 @@
 
 #include "Core/Components.h"
 #include "Tests/Game/FakeBody.h"
+#include "Tests/Game/FakePhysicsEntity.h"
 #include "Tests/Support/GameFixture.h"
 
 #include <deque>
@@ -34,8 +35,22 @@ inline std::string GameTestDesign()
            Prototype("EFFECT", {"Transform"}) + Prototype("WALL", {"Transform", "Collider"}) +
            Prototype("DYING", {"Transform", "Death"}) + Prototype("WEAPON", {"Weapon"}) +
            Prototype("ARMED", {"Inventory"}, {{"Inventory", "weaponNames = WEAPON,WEAPON,WEAPON,WEAPON"}}) +
-           Prototype("SCANNER", {"Scanner", "Collider"});
+           Prototype("SCANNER", {"Scanner", "Collider"}) +
+           Prototype("SCRIPTED", {"Transform", "ScriptComponent", "PassiveTrigger", "ResourceStore",
+                                  "TranslatorComponent", "RotatorComponent", "BossComponent", "Render",
+                                  "CharacterController"}) +
+           Prototype("SCRIPT", {"ScriptComponent"}) +
+           Prototype("TRIGGER", {"ScriptComponent", "PassiveTrigger", "Collider"}) +
+           Prototype("ANIMATED", {"Transform", "CharacterController", "AnimationController", "AnimationComponent"}) +
+           Prototype("MOVER", {"Transform", "Move", "FtEntity"}) +
+           Prototype("PLATFORM", {"Transform", "TranslatorComponent", "FtEntity", "Body", "Collider"}) +
+           Prototype("TURNER", {"Transform", "RotatorComponent", "FtEntity"}) +
+           Prototype("ATTACHED", {"Transform", "Attachable"}) + Prototype("PULSOR", {"PulsorComponent", "Render"}) +
+           Prototype("EMITTER_HEALTH_BURST", {"Transform"});
 }
+
+/// The start-up script of the entity scripts' state in the test folder; it marks that it ran.
+inline constexpr const char* kTestStartScript = "startScriptRan = true\n";
 
 class GameTest : public GameFixture
 {
@@ -43,6 +58,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
+        m_dir.Write("Scripts/LuaScriptRoutineInit.lua", kTestStartScript);
         StartGame(GameTestDesign());
     }
 
@@ -97,6 +113,15 @@ protected:
         return body;
     }
 
+    /// Gives the entity's FtEntity a fake physics entity that lives as long as the test.
+    FakePhysicsEntity& NewPhysicsEntity(Entity* entity)
+    {
+        FakePhysicsEntity& physics = m_physicsEntities.emplace_back();
+        entity->GetComponent<FtEntity>()->physicsEntity = &physics;
+        return physics;
+    }
+
     std::deque<FakeBody> m_bodies;
+    std::deque<FakePhysicsEntity> m_physicsEntities;
 };
 } // namespace Testing

@@ -1,0 +1,3 @@
+-- Run once when the game starts, in the Lua state of the entity scripts, after the gameplay
+-- classes, enums and functions are bound and before any script file. Helpers that several
+-- entity scripts share belong here.
