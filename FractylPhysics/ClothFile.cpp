@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Fractyl
+{
 bool ClothFile::Load(const std::string& file)
 {
     XMLSerializer reader;
@@ -23,3 +25,4 @@ bool ClothFile::Load(const std::string& file)
     reader.ReadFloat("frequency", &frequency);
     return true;
 }
+} // namespace Fractyl

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace Fractyl
+{
 struct ClothFile
 {
     int columns = 0; ///< particles per row ("width")
@@ -19,3 +21,4 @@ struct ClothFile
     /// Only the file's first element is read; a file that cannot be read changes nothing.
     bool Load(const std::string& file);
 };
+} // namespace Fractyl

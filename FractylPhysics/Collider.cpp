@@ -5,12 +5,15 @@
 #include "FractylPhysics/FtMath.h"
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/Material.h"
+#include "FractylPhysics/PhysicsLog.h"
 #include "FractylPhysics/RigidBody.h"
 #include "FractylPhysics/Shape.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
+namespace Fractyl
+{
 Collider::Collider(bool isFemFragment) : isFemFragment(isFemFragment) {}
 
 Collider::~Collider()
@@ -61,7 +64,7 @@ void Collider::ComputeMass()
     const float volume = shape ? shape->ComputeVolume(this) : 0.0f;
     const float density = entity && entity->material ? entity->material->density : 0.0f;
     mass = density * volume;
-    inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+    inverseMass = FtMath::InverseOrZero(mass);
     ComputeLocalInertia();
 }
 
@@ -73,23 +76,46 @@ void Collider::AddToWorld()
     if (!isFemFragment)
     {
         ComputeMass();
-        world = FtMath::ComposeWorld(position, rotation, scale);
+        SetWorld(FtMath::ComposeWorld(position, rotation, scale));
         inverseWorld = FtMath::InverseOrZero(world);
         if (shape)
             aabb = shape->ComputeAABB(this);
     }
     inWorld = true;
     physics->colliders.PushBack(this);
-    // A collider without a shape has no box, so it stays out of the tree and never pairs.
-    if (shape)
+    if (CanTouch())
         physics->broadPhase.AddCollider(this);
+}
+
+bool Collider::CanTouch() const
+{
+    // A fracture fragment's shape is its element's nodes and its mass its island's; it has no
+    // scale or mass of its own.
+    if (isFemFragment)
+        return shape != nullptr;
+    // Without a shape or a size there is nothing to touch. A moving body without mass takes no
+    // impulse: in the tree it would push everything it met as if it were infinitely heavy.
+    if (!shape || !FtMath::PositiveFinite(scale))
+        return false;
+    return !body || isStatic || inverseMass > 0.0f;
+}
+
+void Collider::SetScale(const glm::vec3& s)
+{
+    if (!FtMath::PositiveFinite(s))
+    {
+        FtLogError("Collider scale (%g, %g, %g) refused: every part must be a finite number above 0", s.x,
+                   s.y, s.z);
+        return;
+    }
+    scale = s;
 }
 
 void Collider::UpdateTransform(float)
 {
     if (isFemFragment)
         return;
-    world = FtMath::ComposeWorld(position, rotation, scale);
+    SetWorld(FtMath::ComposeWorld(position, rotation, scale));
     inverseWorld = FtMath::InverseOrZero(world);
     worldInertia = rotation * localInertia * glm::transpose(rotation);
     worldInverseInertia = rotation * localInverseInertia * glm::transpose(rotation);
@@ -131,3 +157,4 @@ void AddContactRecord(const glm::vec3& normal, Collider* a, Collider* b, bool is
         physics->records.push_back(record);
     }
 }
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace Fractyl
+{
 class IConstraint;
 class RigidBody;
 
@@ -20,3 +22,4 @@ struct ConstraintEdge
     std::int32_t kind =
         -1; ///< the constraint's kind, so a body finds its contacts without reaching into them
 };
+} // namespace Fractyl

@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 void TangentBasis(const glm::vec3& n, glm::vec3& t1, glm::vec3& t2)
 {
     // Pick the pair of components that cannot both be small, so the tangent never degenerates.
@@ -18,3 +20,4 @@ void TangentBasis(const glm::vec3& n, glm::vec3& t1, glm::vec3& t2)
     t1 = t / glm::sqrt(length2);
     t2 = glm::cross(n, t1);
 }
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include <glm/vec3.hpp>
 
+namespace Fractyl
+{
 struct ContactPoint
 {
     glm::vec3 normal{0.0f}; ///< unit, from the contact's first body toward its second
@@ -21,3 +23,4 @@ struct ContactPoint
 
 /// The tangent basis rule: t1 from the two larger components of n, t2 = n x t1.
 void TangentBasis(const glm::vec3& n, glm::vec3& t1, glm::vec3& t2);
+} // namespace Fractyl

@@ -5,11 +5,13 @@
 
 #include <glm/geometric.hpp>
 
-DistanceJoint::DistanceJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_distanceJoint, 1) {}
+namespace Fractyl
+{
+DistanceJoint::DistanceJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_distanceJoint) {}
 
 void DistanceJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     const glm::vec3 wA = WorldAnchor(bodyA, anchorA);
     const glm::vec3 wB = WorldAnchor(bodyB, anchorB);
     // Coincident anchors leave the row without a direction: a zero row, which moves nothing.
@@ -28,3 +30,4 @@ void DistanceJoint::DebugDraw()
         drawer->points.push_back({WorldAnchor(bodyB, anchorB), glm::vec3(0.54f, 0.16f, 0.88f)});
     }
 }
+} // namespace Fractyl

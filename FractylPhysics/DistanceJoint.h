@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/Joint.h"
 
+namespace Fractyl
+{
 class DistanceJoint : public Joint
 {
 public:
@@ -15,3 +17,4 @@ public:
     glm::vec3 anchorB{0.0f}; ///< in body B's collider frame
     float distance = 0.0f;   ///< only scales the row
 };
+} // namespace Fractyl

@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <utility>
 
+namespace Fractyl
+{
 namespace
 {
 /// Slab test; a zero direction component misses unless the origin lies in that slab.
@@ -51,6 +53,7 @@ DynamicTree::DynamicTree() : capacity(kInitialCapacity), nodes(kInitialCapacity)
         nodes[i].next = i + 1 < capacity ? i + 1 : -1;
     freeList = 0;
     stack.reserve(256);
+    m_pairStack.reserve(256);
 }
 
 std::int32_t DynamicTree::AllocateNode()
@@ -136,8 +139,8 @@ void DynamicTree::InsertLeaf(std::int32_t leaf)
         const TreeNode& node = nodes[index];
         const AABB& box1 = nodes[node.child1].box;
         const AABB& box2 = nodes[node.child2].box;
-        const float cost1 = AABB::Union(leafBox, box1).volume - box1.volume;
-        const float cost2 = AABB::Union(leafBox, box2).volume - box2.volume;
+        const float cost1 = AABB::UnionVolume(leafBox, box1) - box1.volume;
+        const float cost2 = AABB::UnionVolume(leafBox, box2) - box2.volume;
         index = cost2 > cost1 ? node.child1 : node.child2;
     }
     const std::int32_t sibling = index;
@@ -200,11 +203,33 @@ void DynamicTree::UpdateFromChildren(std::int32_t id)
 
 void DynamicTree::Refit(std::int32_t id)
 {
+    // The first node is new in its slot or has a new child, so its parent always needs a new
+    // union. Above it a node needs work only when the child it was reached from changed its box
+    // or its height, or a rotation rebuilt it. Every node is balanced before an operation and
+    // its path is the only one that changes, so where a node comes out as it was, everything
+    // above it is as it was too, and the walk ends.
+    bool first = true;
+    bool childChanged = true;
     while (id != -1)
     {
-        id = Balance(id);
-        UpdateFromChildren(id);
-        id = nodes[id].parent;
+        const std::int32_t balanced = Balance(id);
+        TreeNode& node = nodes[balanced];
+        const std::int32_t heightBefore = node.height;
+        node.height = 1 + std::max(nodes[node.child1].height, nodes[node.child2].height);
+        if (balanced != id)
+            childChanged = true; // Balance has just made both boxes
+        else if (childChanged)
+        {
+            const AABB before = node.box;
+            node.box = AABB::Union(nodes[node.child1].box, nodes[node.child2].box);
+            childChanged = first || !node.box.SameBits(before) || node.height != heightBefore;
+        }
+        else if (node.height != heightBefore)
+            childChanged = true;
+        else
+            return;
+        first = false;
+        id = node.parent;
     }
 }
 
@@ -258,29 +283,62 @@ std::int32_t DynamicTree::Balance(std::int32_t iA)
 
 void DynamicTree::QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs)
 {
-    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
+    if (!IsProxy(proxyId))
         return;
-    const AABB box = nodes[proxyId].box;
     Collider* const self = nodes[proxyId].collider;
-    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty())
+    ForEachOverlap(proxyId,
+                   [&](std::int32_t id)
+                   {
+                       Collider* other = nodes[id].collider;
+                       pairs.push_back(id < proxyId ? ColliderPair{other, self} : ColliderPair{self, other});
+                   });
+}
+
+void DynamicTree::FindPairs(std::vector<std::uint64_t>& keys) const
+{
+    keys.clear();
+    if (root == -1)
+        return;
+    // Every subtree against itself and its two halves against each other: each pair of leaves
+    // meets once, below the node where their paths part, and only through boxes that overlap.
+    m_pairStack.clear();
+    m_pairStack.emplace_back(root, root);
+    while (!m_pairStack.empty())
     {
-        const std::int32_t id = stack.back();
-        stack.pop_back();
-        const TreeNode& node = nodes[id];
-        if (node.IsLeaf())
+        const auto [a, b] = m_pairStack.back();
+        m_pairStack.pop_back();
+        const TreeNode& na = nodes[a];
+        const TreeNode& nb = nodes[b];
+        if (a == b)
         {
-            if (id != proxyId)
-                pairs.push_back(id < proxyId ? ColliderPair{node.collider, self}
-                                             : ColliderPair{self, node.collider});
+            if (!na.IsLeaf())
+            {
+                m_pairStack.emplace_back(na.child1, na.child2);
+                m_pairStack.emplace_back(na.child2, na.child2);
+                m_pairStack.emplace_back(na.child1, na.child1);
+            }
             continue;
         }
-        if (nodes[node.child1].box.Overlaps(box))
-            stack.push_back(node.child1);
-        if (nodes[node.child2].box.Overlaps(box))
-            stack.push_back(node.child2);
+        if (!na.box.Overlaps(nb.box))
+            continue;
+        if (na.IsLeaf() && nb.IsLeaf())
+        {
+            // Two static colliders never pair.
+            if (!na.collider->isStatic || !nb.collider->isStatic)
+                keys.push_back(PairKey(a, b));
+            continue;
+        }
+        // Open the higher of the two (the internal one against a leaf).
+        if (nb.IsLeaf() || (!na.IsLeaf() && na.height >= nb.height))
+        {
+            m_pairStack.emplace_back(na.child2, b);
+            m_pairStack.emplace_back(na.child1, b);
+        }
+        else
+        {
+            m_pairStack.emplace_back(a, nb.child2);
+            m_pairStack.emplace_back(a, nb.child1);
+        }
     }
 }
 
@@ -295,35 +353,31 @@ Collider* DynamicTree::RayCast(const glm::vec3& origin, const glm::vec3& directi
 
     Collider* best = nullptr;
     float bestT = FLT_MAX;
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty())
-    {
-        const std::int32_t id = stack.back();
-        stack.pop_back();
-        const TreeNode& node = nodes[id];
-        float tmin = 0.0f, tmax = 0.0f;
-        if (!node.IsLeaf())
+    Walk(
+        [&](std::int32_t, const TreeNode& node)
         {
-            // child1 is searched first.
-            if (RayHitsBox(origin, direction, inverse, node.box, tmin, tmax))
+            float tmin = 0.0f, tmax = 0.0f;
+            if (!node.IsLeaf())
             {
-                stack.push_back(node.child2);
-                stack.push_back(node.child1);
+                // child1 is searched first.
+                if (RayHitsBox(origin, direction, inverse, node.box, tmin, tmax))
+                {
+                    stack.push_back(node.child2);
+                    stack.push_back(node.child1);
+                }
+                return;
             }
-            continue;
-        }
-        Collider* collider = node.collider;
-        if (collider->shape)
-            collider->aabb = collider->shape->ComputeAABB(collider);
-        // A box that holds the origin (tmin < 0) is not reported.
-        if (RayHitsBox(origin, direction, inverse, collider->aabb, tmin, tmax) && tmin >= 0.0f &&
-            tmin < bestT)
-        {
-            best = collider;
-            bestT = tmin;
-        }
-    }
+            Collider* collider = node.collider;
+            if (collider->shape)
+                collider->aabb = collider->shape->ComputeAABB(collider);
+            // A box that holds the origin (tmin < 0) is not reported.
+            if (RayHitsBox(origin, direction, inverse, collider->aabb, tmin, tmax) && tmin >= 0.0f &&
+                tmin < bestT)
+            {
+                best = collider;
+                bestT = tmin;
+            }
+        });
     return best;
 }
 
@@ -334,18 +388,15 @@ void DynamicTree::DebugDraw() const
         return;
     const glm::vec3 internalColour(0.5f, 1.0f, 0.5f), leafColour(1.0f);
     // Pre-order, child1 before child2.
-    stack.clear();
-    stack.push_back(root);
-    while (!stack.empty())
-    {
-        const std::int32_t id = stack.back();
-        stack.pop_back();
-        const TreeNode& node = nodes[id];
-        drawer->AddBox(node.box, node.IsLeaf() ? leafColour : internalColour);
-        if (!node.IsLeaf())
+    Walk(
+        [&](std::int32_t, const TreeNode& node)
         {
-            stack.push_back(node.child2);
-            stack.push_back(node.child1);
-        }
-    }
+            drawer->AddBox(node.box, node.IsLeaf() ? leafColour : internalColour);
+            if (!node.IsLeaf())
+            {
+                stack.push_back(node.child2);
+                stack.push_back(node.child1);
+            }
+        });
 }
+} // namespace Fractyl

@@ -6,9 +6,13 @@
 
 #include "FractylPhysics/AABB.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+namespace Fractyl
+{
 class Collider;
 
 // One entry of the tree's node pool: a leaf standing for a collider, an internal node with two
@@ -51,6 +55,18 @@ public:
     bool MoveProxy(std::int32_t proxyId, const AABB& box);
     /// Appends a pair for every other leaf whose fat box overlaps the leaf's.
     void QueryPairs(std::int32_t proxyId, std::vector<ColliderPair>& pairs);
+    /// Calls visit with the id of every other leaf whose fat box overlaps the proxy's.
+    template <class Visit> void ForEachOverlap(std::int32_t proxyId, Visit visit) const;
+    /// Every pair of leaves whose fat boxes overlap, unless both colliders are static, as PairKey
+    /// values in no particular order; one traversal of the tree against itself.
+    void FindPairs(std::vector<std::uint64_t>& keys) const;
+    /// Two proxy ids packed so that keys sort as (smaller id, larger id).
+    static std::uint64_t PairKey(std::int32_t a, std::int32_t b)
+    {
+        const auto low = static_cast<std::uint32_t>(std::min(a, b));
+        const auto high = static_cast<std::uint32_t>(std::max(a, b));
+        return static_cast<std::uint64_t>(low) << 32 | high;
+    }
     /// The collider whose box the ray enters first at a non-negative parameter, or null. The
     /// direction is not normalised; leaves get their tight boxes refreshed on the way.
     Collider* RayCast(const glm::vec3& origin, const glm::vec3& direction);
@@ -79,7 +95,48 @@ private:
     std::int32_t capacity = 0;
     std::int32_t freeList = -1;
     std::vector<TreeNode> nodes;
+    /// Depth first from the root (which must exist) over the stack below: visit(id, node) pushes
+    /// the nodes to see next.
+    template <class Visit> void Walk(Visit visit) const;
+
     /// Traversal stack kept between queries and drawing, so they allocate nothing once it is large
     /// enough; grows when a traversal needs more.
     mutable std::vector<std::int32_t> stack;
+    /// The node pairs still to visit while finding pairs, kept like the stack above.
+    mutable std::vector<std::pair<std::int32_t, std::int32_t>> m_pairStack;
 };
+
+template <class Visit> void DynamicTree::Walk(Visit visit) const
+{
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty())
+    {
+        const std::int32_t id = stack.back();
+        stack.pop_back();
+        visit(id, nodes[id]);
+    }
+}
+
+template <class Visit> void DynamicTree::ForEachOverlap(std::int32_t proxyId, Visit visit) const
+{
+    if (root == -1 || !IsProxy(proxyId) || !nodes[root].box.Overlaps(nodes[proxyId].box))
+        return;
+    // Only nodes whose box overlaps the leaf's are pushed; child2 is visited first.
+    const AABB box = nodes[proxyId].box;
+    Walk(
+        [&](std::int32_t id, const TreeNode& node)
+        {
+            if (node.IsLeaf())
+            {
+                if (id != proxyId)
+                    visit(id);
+                return;
+            }
+            if (nodes[node.child1].box.Overlaps(box))
+                stack.push_back(node.child1);
+            if (nodes[node.child2].box.Overlaps(box))
+                stack.push_back(node.child2);
+        });
+}
+} // namespace Fractyl

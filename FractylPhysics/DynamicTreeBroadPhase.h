@@ -5,8 +5,11 @@
 #include "FractylPhysics/DynamicTree.h"
 #include "FractylPhysics/IBroadPhase.h"
 
+#include <cstdint>
 #include <vector>
 
+namespace Fractyl
+{
 class DynamicTreeBroadPhase : public IBroadPhase
 {
 public:
@@ -27,7 +30,16 @@ public:
     const std::vector<Collider*>& Colliders() const { return m_colliders; }
 
 private:
+    /// The leaf's pairs are to be found again at the next ComputePairs.
+    void MarkChanged(std::int32_t proxyId);
+    /// Last step's keys without those of changed leaves, and the changed leaves' new ones.
+    void UpdateKeys();
+
     DynamicTree m_tree;
-    std::vector<ColliderPair> m_pairs;  ///< rebuilt by every ComputePairs, capacity kept
-    std::vector<Collider*> m_colliders; ///< in insertion order, not owned
+    std::vector<ColliderPair> m_pairs;   ///< rebuilt by every ComputePairs, capacity kept
+    std::vector<std::uint64_t> m_keys;   ///< the pairs as packed proxy ids, kept for the next step
+    std::vector<std::int32_t> m_changed; ///< leaves created, re-inserted or destroyed since then
+    std::vector<bool> m_isChanged;       ///< by proxy id
+    std::vector<Collider*> m_colliders;  ///< in insertion order, not owned
 };
+} // namespace Fractyl

@@ -2,6 +2,8 @@
 
 #include "FractylPhysics/FtEntity.h"
 #include "FractylPhysics/Material.h"
+#include "FractylPhysics/PhysicsLog.h"
+#include "FractylPhysics/Shape.h"
 #include "FractylPhysics/ShapeBox.h"
 #include "FractylPhysics/ShapeCylinder.h"
 #include "FractylPhysics/ShapePyramid.h"
@@ -10,38 +12,49 @@
 #include "FractylPhysics/XMLSerializer.h"
 
 #include <memory>
+#include <type_traits>
 
-EntityManager* EntityManager::s_instance = nullptr;
+namespace Fractyl
+{
+std::unique_ptr<EntityManager> EntityManager::s_instance;
 
 namespace
 {
+using ShapeFactory = std::unique_ptr<Shape> (*)();
+
+/// How the registry makes a shape of the class; null for a kind it does not make.
+template <class Type> constexpr ShapeFactory FactoryOf()
+{
+    if constexpr (std::is_void_v<Type>)
+        return nullptr;
+    else
+        return []() -> std::unique_ptr<Shape> { return std::make_unique<Type>(); };
+}
+
 struct BuiltInShape
 {
-    const char* name;
-    Shape* (*create)();
+    const char* name; ///< null: not registered
+    ShapeFactory create;
 };
 
-// In registration order.
-const BuiltInShape kBuiltInShapes[] = {
-    {"sphere", []() -> Shape* { return new ShapeSphere; }},
-    {"box", []() -> Shape* { return new ShapeBox; }},
-    {"pyramid", []() -> Shape* { return new ShapePyramid; }},
-    {"cylinder", []() -> Shape* { return new ShapeCylinder; }},
-    {"regtet", []() -> Shape* { return new ShapeRegTet; }},
+// In registration order, from the shape table.
+constexpr BuiltInShape kBuiltInShapes[] = {
+#define FT_SHAPE_FACTORY(kind, id, name, type, convex) {name, FactoryOf<type>()},
+    FT_SHAPE_TYPES(FT_SHAPE_FACTORY)
+#undef FT_SHAPE_FACTORY
 };
 } // namespace
 
 EntityManager* EntityManager::Get()
 {
     if (!s_instance)
-        s_instance = new EntityManager;
-    return s_instance;
+        s_instance.reset(new EntityManager);
+    return s_instance.get();
 }
 
 void EntityManager::Destroy()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    s_instance.reset();
 }
 
 EntityManager::~EntityManager()
@@ -75,22 +88,26 @@ void EntityManager::LoadMaterialFile(const std::string& file)
     do
     {
         auto material = std::make_unique<Material>();
-        material->Read(reader);
-        AddMaterial(material.release());
+        std::string problem;
+        if (material->Read(reader, problem))
+            AddMaterial(std::move(material));
+        else
+            FtLogError("\"%s\": material \"%s\" refused: %s", file.c_str(), material->materialType.c_str(),
+                       problem.c_str());
     } while (reader.Next());
 }
 
 void EntityManager::RegisterShapes()
 {
     for (const BuiltInShape& shape : kBuiltInShapes)
-        if (!m_shapes.contains(shape.name))
+        if (shape.name && !m_shapes.contains(shape.name))
             m_shapes.emplace(shape.name, shape.create());
 }
 
-void EntityManager::AddMaterial(Material* material)
+void EntityManager::AddMaterial(std::unique_ptr<Material> material)
 {
-    if (!m_materials.emplace(material->materialType, material).second)
-        delete material;
+    const std::string name = material->materialType;
+    m_materials.try_emplace(name, std::move(material));
 }
 
 void EntityManager::AddEntity(FtEntity* entity)
@@ -106,13 +123,13 @@ void EntityManager::RemoveEntity(FtEntity* entity)
 Material* EntityManager::FindMaterial(const std::string& name) const
 {
     const auto found = m_materials.find(name);
-    return found != m_materials.end() ? found->second : nullptr;
+    return found != m_materials.end() ? found->second.get() : nullptr;
 }
 
 Shape* EntityManager::FindShape(const std::string& name) const
 {
     const auto found = m_shapes.find(name);
-    return found != m_shapes.end() ? found->second : nullptr;
+    return found != m_shapes.end() ? found->second.get() : nullptr;
 }
 
 void EntityManager::DestroyContents()
@@ -120,10 +137,7 @@ void EntityManager::DestroyContents()
     // Entities first: their colliders still point at the shapes while they leave the world.
     while (FtEntity* entity = m_entities.first)
         delete entity;
-    for (auto& [name, material] : m_materials)
-        delete material;
     m_materials.clear();
-    for (auto& [name, shape] : m_shapes)
-        delete shape;
     m_shapes.clear();
 }
+} // namespace Fractyl

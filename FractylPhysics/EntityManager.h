@@ -5,9 +5,12 @@
 
 #include "FractylPhysics/IntrusiveList.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+namespace Fractyl
+{
 struct Material;
 class Shape;
 class FtEntity;
@@ -18,20 +21,23 @@ public:
     /// The singleton, made when absent.
     static EntityManager* Get();
     /// The singleton, or null; never makes one.
-    static EntityManager* Instance() { return s_instance; }
+    static EntityManager* Instance() { return s_instance.get(); }
     /// Deletes the singleton and what it still holds.
     static void Destroy();
 
+    /// Deletes what it still holds.
+    ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
 
     /// The resource list, then the built-in shapes, which are registered even when it fails.
     void LoadLibrary(const std::string& file);
+    /// A material with a value it cannot have is refused with a line in the log and not registered.
     void LoadMaterialFile(const std::string& file);
     /// The five built-in shapes; names already registered are kept.
     void RegisterShapes();
-    /// Takes ownership; a material of a name already registered is deleted, the earlier one stays.
-    void AddMaterial(Material* material);
+    /// A material of a name already registered is dropped; the earlier one stays.
+    void AddMaterial(std::unique_ptr<Material> material);
     Material* FindMaterial(const std::string& name) const;
     Shape* FindShape(const std::string& name) const;
     /// Deletes every entity still listed, then every material and shape.
@@ -45,11 +51,11 @@ public:
 
 private:
     EntityManager() = default;
-    ~EntityManager();
 
-    std::unordered_map<std::string, Material*> m_materials;
-    std::unordered_map<std::string, Shape*> m_shapes;
+    std::unordered_map<std::string, std::unique_ptr<Material>> m_materials;
+    std::unordered_map<std::string, std::unique_ptr<Shape>> m_shapes;
     IntrusiveList<FtEntity> m_entities;
 
-    static EntityManager* s_instance;
+    static std::unique_ptr<EntityManager> s_instance;
 };
+} // namespace Fractyl

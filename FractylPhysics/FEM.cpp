@@ -13,29 +13,9 @@ namespace Fractyl
 {
 namespace
 {
-/// A tetrahedron flatter than this, as a fraction of its longest edge cubed, is left out: its
-/// inverse edge matrix would be all rounding error. A regular one has about 0.118.
-constexpr float kMinRelativeVolume = 1e-6f;
-constexpr float kMassDamping = 0.7f; ///< mass-proportional damping of the implicit step
 constexpr int kMaxIterations = 20;
 constexpr int kMinIterations = 6; ///< the solve may end after iteration index 5
 constexpr float kResidualTolerance = 0.001f; ///< on the sum of squared residuals
-constexpr float kSmallestDivisor = 1e-7f;
-
-float LongestEdgeCubed(const std::array<glm::vec3, 4>& x)
-{
-    float longest = 0.0f;
-    for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 4; ++j)
-            longest = std::max(longest, glm::length(x[j] - x[i]));
-    return longest * longest * longest;
-}
-
-/// A divisor nearer 0 than the smallest allowed becomes that (positive) smallest one.
-float Guarded(float divisor)
-{
-    return std::abs(divisor) < kSmallestDivisor ? kSmallestDivisor : divisor;
-}
 } // namespace
 
 bool FEM::BuildFromMesh(const VolumeMesh& mesh, const Material& material, std::string& error)
@@ -96,8 +76,7 @@ void FEM::BuildElements(const VolumeMesh& mesh)
         for (int k = 0; k < 4; ++k)
             x[k] = m_nodes[e.nodes[k]].position;
         e.volume = TetrahedronVolume(x[0], x[1], x[2], x[3]);
-        // Slivers and inverted tetrahedra would divide by (nearly) nothing.
-        if (!(e.volume >= kMinRelativeVolume * LongestEdgeCubed(x)) || !std::isfinite(e.volume))
+        if (!UsableTetrahedron(x, e.volume))
             continue;
         e.centroid = (x[0] + x[1] + x[2] + x[3]) * 0.25f;
         e.mass = e.volume * m_material.density;
@@ -305,7 +284,7 @@ int FEM::SolveVelocities()
             curvature += glm::dot(node.p, node.q);
         }
 
-        const float alpha = residual / Guarded(curvature);
+        const float alpha = residual / GuardedDivisor(curvature);
         float nextResidual = 0.0f;
         for (FEMBodyNode& node : m_nodes)
         {
@@ -318,7 +297,7 @@ int FEM::SolveVelocities()
         if (iteration + 1 >= kMinIterations && nextResidual < kResidualTolerance)
             return iteration + 1;
 
-        const float beta = nextResidual / Guarded(residual);
+        const float beta = nextResidual / GuardedDivisor(residual);
         for (FEMBodyNode& node : m_nodes)
             if (!node.fixed)
                 node.p = node.r + beta * node.p;

@@ -1,8 +1,10 @@
 #pragma once
 // A tetrahedron of the pooled finite-element bodies (the fracturing islands): its four nodes by
-// pool index, its own copy of the material, its stiffness, plastic strain and stress, and the
-// surface triangles it carries. Lives in the element pool; not thread-safe.
+// pool index, its own copy of the material, its stiffness, plastic strain and stress, the surface
+// triangles it carries, and the fragment through which an element on the surface collides. Lives
+// in the element pool; not thread-safe.
 
+#include "FractylPhysics/FEMPools.h"
 #include "FractylPhysics/TetrahedronMath.h"
 
 #include <glm/mat3x3.hpp>
@@ -10,10 +12,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Fractyl
 {
+class Collider;
+class FEMNodePool;
+class RigidBodyProxyFEM;
+class ShapeFEMTetrahedron;
+
 /// The material values an element keeps for itself.
 struct ElementMaterial
 {
@@ -31,16 +39,30 @@ struct ElementMaterial
     float friction = 0.0f;
 };
 
-/// D Bi of one slot: six rows (stresses xx, yy, zz, xy, xz, yz) of three columns (x, y, z).
-using StressMatrix = std::array<glm::vec3, 6>;
-
 struct FEMElement
 {
     static constexpr std::size_t kFaceRoom = 4; ///< room of the face list when made
 
     FEMElement();
+    /// Takes the fragment out of the world: collider, body, then shape.
+    ~FEMElement();
+    FEMElement(FEMElement&&) noexcept;
+    FEMElement& operator=(FEMElement&&) noexcept;
 
-    bool visited = false;        ///< while on an island's element list
+    /// Registers a surface triangle of the island set with the element; the first makes the
+    /// fragment, which joins the world at once when the stiffness is ready.
+    void AddFace(std::int32_t triangle, const FEMPools& pools);
+    /// Puts the fragment into the world's collider list, broad phase and fragment bodies;
+    /// nothing without a face.
+    void SetUpFragment(const FEMPools& pools);
+    /// The fragment's pose, mass, velocities and inertia from the nodes; nothing without one.
+    void UpdateFragment(const FEMNodePool& nodes);
+
+    bool visited = false; ///< while on an island's element list
+    std::unique_ptr<Collider> fragmentCollider;
+    std::unique_ptr<RigidBodyProxyFEM> fragmentBody;
+    std::unique_ptr<ShapeFEMTetrahedron> fragmentShape;
+    float islandMass = 0.0f;     ///< of the island that last moved it, for its fragment
     bool stiffnessReady = false; ///< once the element stiffness is computed
     glm::mat3 rotation{1.0f};    ///< R, of stiffness warping
     glm::mat3 restEdgesInverse{1.0f};

@@ -13,14 +13,17 @@ namespace Fractyl
 FEMManager* FEMManager::s_current = nullptr;
 FEMNodePool* FEMManager::s_nodePool = nullptr;
 FEMElementPool* FEMManager::s_elementPool = nullptr;
+FemIslandSet* FEMManager::s_islandSet = nullptr;
 
 FEMManager::FEMManager(const glm::vec3& gravity)
     : m_gravity(gravity), m_nodePool(std::make_unique<FEMNodePool>()),
-      m_elementPool(std::make_unique<FEMElementPool>())
+      m_elementPool(std::make_unique<FEMElementPool>()),
+      m_islandSet(std::make_unique<FemIslandSet>(*m_nodePool, *m_elementPool))
 {
     s_current = this;
     s_nodePool = m_nodePool.get();
     s_elementPool = m_elementPool.get();
+    s_islandSet = m_islandSet.get();
 }
 
 FEMManager::~FEMManager()
@@ -29,8 +32,11 @@ FEMManager::~FEMManager()
 
     s_nodePool = nullptr;
     m_nodePool.reset();
+    // Elements take their fragments out of the world as they go.
     s_elementPool = nullptr;
     m_elementPool.reset();
+    s_islandSet = nullptr;
+    m_islandSet.reset();
 
     while (FEM* body = m_bodies.first)
     {
@@ -54,18 +60,40 @@ void FEMManager::Update(float step)
 {
     for (FEM* body = m_bodies.first; body; body = body->next)
         body->Step(step, m_gravity);
+    m_islandSet->Update(step, m_gravity);
 }
 
-FEM* FEMManager::CreateFEM(const std::string& meshFile, const std::string& materialName)
+const Material* FEMManager::FindMaterial(const std::string& meshFile, const std::string& materialName,
+                                         const char* what)
 {
     const EntityManager* registry = EntityManager::Instance();
     const Material* material = registry ? registry->FindMaterial(materialName) : nullptr;
     if (!material)
-    {
-        FtLogError("Cannot make a body of \"%s\": no material \"%s\"", meshFile.c_str(), materialName.c_str());
+        FtLogError("Cannot make %s of \"%s\": no material \"%s\"", what, meshFile.c_str(),
+                   materialName.c_str());
+    return material;
+}
+
+FemIsland* FEMManager::CreateFemIsland(const std::string& meshFile, const std::string& materialName,
+                                       const glm::vec3& position)
+{
+    const Material* material = FindMaterial(meshFile, materialName, "an island");
+    const std::optional<VolumeMesh> mesh = material ? LoadVolumeMesh(meshFile) : std::nullopt;
+    if (!mesh)
         return nullptr;
-    }
-    const std::optional<VolumeMesh> mesh = LoadVolumeMesh(meshFile);
+
+    std::string error;
+    FemIsland* island = m_islandSet->CreateIsland(position, *mesh, *material, error);
+    if (!island)
+        FtLogError("Cannot make an island of \"%s\" in \"%s\": %s", meshFile.c_str(), materialName.c_str(),
+                   error.c_str());
+    return island;
+}
+
+FEM* FEMManager::CreateFEM(const std::string& meshFile, const std::string& materialName)
+{
+    const Material* material = FindMaterial(meshFile, materialName, "a body");
+    const std::optional<VolumeMesh> mesh = material ? LoadVolumeMesh(meshFile) : std::nullopt;
     if (!mesh)
         return nullptr;
 

@@ -9,6 +9,15 @@ FEMNode::FEMNode()
     elements.reserve(kListRoom);
 }
 
+void FEMNode::Renew()
+{
+    const std::int32_t ownIndex = index, previous = prev, following = next;
+    *this = FEMNode();
+    index = ownIndex;
+    prev = previous;
+    next = following;
+}
+
 void FEMNode::Reset()
 {
     elements.clear();

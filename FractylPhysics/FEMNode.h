@@ -3,24 +3,24 @@
 // island's sparse stiffness and system matrices, the forces and tensor of fracture, and the
 // elements that use it, all named by pool index. Lives in the node pool; not thread-safe.
 
+#include "FractylPhysics/MatrixRow.h"
+
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace Fractyl
 {
-/// One row of a sparse matrix: column node index to block, in column order.
-using MatrixRow = std::map<std::int32_t, glm::mat3>;
-
 struct FEMNode
 {
     static constexpr std::size_t kListRoom = 10; ///< room of the force and element lists when made
 
     FEMNode();
 
+    /// Back to the state of a newly made node; the index and links stay.
+    void Renew();
     /// Empties the element list and both matrix rows.
     void Reset();
     /// Takes the source's state (position, velocity, mass, offsets, force offset, fixed flag and
@@ -29,10 +29,10 @@ struct FEMNode
     /// Empties both force lists and zeroes the separation tensor.
     void ClearFractureData();
 
-    bool visited = false; ///< while on an island's node list
-    MatrixRow stiffnessRow;
-    MatrixRow systemRow;
-    glm::vec3 b{0.0f}; ///< right-hand side
+    bool visited = false;   ///< while on an island's node list
+    MatrixRow stiffnessRow; ///< the node's row of the island's K, by column node index
+    MatrixRow systemRow;    ///< its row of A, with the same columns
+    glm::vec3 b{0.0f};      ///< right-hand side
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};
     float mass = 0.0f;

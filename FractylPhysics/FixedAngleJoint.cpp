@@ -1,10 +1,12 @@
 #include "FractylPhysics/FixedAngleJoint.h"
 
-FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint, 3) {}
+namespace Fractyl
+{
+FixedAngleJoint::FixedAngleJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_fixedAngleJoint) {}
 
 void FixedAngleJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     for (int axis = 0; axis < 3; ++axis)
     {
         glm::vec3 e(0.0f);
@@ -13,3 +15,4 @@ void FixedAngleJoint::BuildJacobians(float)
     }
     FinishRows();
 }
+} // namespace Fractyl

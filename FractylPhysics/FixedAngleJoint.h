@@ -3,9 +3,12 @@
 
 #include "FractylPhysics/Joint.h"
 
+namespace Fractyl
+{
 class FixedAngleJoint : public Joint
 {
 public:
     FixedAngleJoint(RigidBody* a, RigidBody* b);
     void BuildJacobians(float dt) override;
 };
+} // namespace Fractyl

@@ -1,11 +1,14 @@
 #pragma once
 // The library's exported functions. The table below is the one list of them: the declarations
 // are generated from it, and so is the test that every one is really exported.
-// All of them are called from the caller's thread.
+// All of them are called from the caller's thread. The arrays of the island surface getters, and
+// the island that CreateFractylFemIsland returns, stay valid until the next world update or the
+// next CreateFractylFemIsland, whichever comes first.
 
 #include "FractylPhysics/FtAPI.h"
 #include "FractylPhysics/FtCollisionRecord.h"
 #include "FractylPhysics/FtDebugData.h"
+#include "FractylPhysics/IFemIsland.h"
 #include "FractylPhysics/IFtBody.h"
 #include "FractylPhysics/IFtCloth.h"
 #include "FractylPhysics/IFtCollider.h"
@@ -15,8 +18,6 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
-class IFemIsland;
 
 // X(return type, name, parameter list)
 #define FT_EXPORTED_FUNCTIONS(X)                                                                             \

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace Fractyl
+{
 namespace
 {
 std::uint32_t SteadyMilliseconds()
@@ -26,3 +28,4 @@ void SetSource(Source source)
     s_source = source ? source : &SteadyMilliseconds;
 }
 } // namespace FtClock
+} // namespace Fractyl

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace Fractyl
+{
 namespace FtClock
 {
 using Source = std::uint32_t (*)();
@@ -12,3 +14,4 @@ std::uint32_t Milliseconds();
 /// Replaces the counter; null restores the steady clock.
 void SetSource(Source source);
 } // namespace FtClock
+} // namespace Fractyl

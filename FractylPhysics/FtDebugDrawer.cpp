@@ -1,5 +1,7 @@
 #include "FractylPhysics/FtDebugDrawer.h"
 
+namespace Fractyl
+{
 FtDebugDrawer* FtDebugDrawer::s_current = nullptr;
 
 FtDebugDrawer::FtDebugDrawer()
@@ -40,3 +42,4 @@ IFtDebugData FtDebugDrawer::GetData() const
     data.lineCount = static_cast<unsigned>(lines.size());
     return data;
 }
+} // namespace Fractyl

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace Fractyl
+{
 class FtDebugDrawer : public IFtSystem
 {
 public:
@@ -41,3 +43,4 @@ public:
 private:
     static FtDebugDrawer* s_current;
 };
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 #include "FractylPhysics/EntityManager.h"
 #include "FractylPhysics/RigidBody.h"
 
+namespace Fractyl
+{
 FtEntity::FtEntity()
 {
     EntityManager::Get()->AddEntity(this);
@@ -66,3 +68,4 @@ void FtEntity::Finalize()
         body->AddToWorld();
     }
 }
+} // namespace Fractyl

@@ -5,6 +5,8 @@
 
 #include "FractylPhysics/IFtEntity.h"
 
+namespace Fractyl
+{
 class Collider;
 class RigidBody;
 struct Material;
@@ -33,3 +35,4 @@ public:
     FtEntity* prev = nullptr; ///< in the entity manager's list
     FtEntity* next = nullptr;
 };
+} // namespace Fractyl

@@ -6,13 +6,22 @@
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/RigidBody.h"
 
+#include <memory>
+
+// The exports stay outside the library's namespace; they hand out its classes.
+using Fractyl::CreateCollider;
+using Fractyl::FtEntity;
+using Fractyl::FtPhysics;
+using Fractyl::RigidBody;
+
 IFtPhysics* CreateFractylPhysics()
 {
     // One world at a time: a world still alive is replaced, not leaked.
-    delete FtPhysics::Published();
-    auto* world = new FtPhysics;
-    FtPhysics::Publish(world);
-    return world;
+    FtPhysics::Publish(nullptr);
+    auto world = std::make_unique<FtPhysics>();
+    FtPhysics* created = world.get();
+    FtPhysics::Publish(std::move(world));
+    return created;
 }
 
 IFtPhysics* GetFractylPhysics()
@@ -22,7 +31,6 @@ IFtPhysics* GetFractylPhysics()
 
 void DestroyFractylPhysics()
 {
-    delete FtPhysics::Published();
     FtPhysics::Publish(nullptr);
 }
 

@@ -8,9 +8,13 @@
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/FtTimers.h"
 #include "FractylPhysics/IFtSystem.h"
+#include "FractylPhysics/Task.h"
+#include "FractylPhysics/ThreadPool.h"
 
+namespace Fractyl
+{
 FtPhysics* FtPhysics::s_world = nullptr;
-FtPhysics* FtPhysics::s_published = nullptr;
+std::unique_ptr<FtPhysics> FtPhysics::s_published;
 bool FtPhysics::s_femDisabled = false;
 
 FtPhysics::FtPhysics()
@@ -26,12 +30,10 @@ FtPhysics::~FtPhysics()
     {
         entityManager->DestroyContents();
         ReportTimers(log, totalUpdateTime);
-        for (auto system = systems.rbegin(); system != systems.rend(); ++system)
-            delete *system;
-        systems.clear();
+        while (!systems.empty())
+            systems.pop_back();
         debugDrawer = nullptr;
-        delete solver;
-        solver = nullptr;
+        solver.reset();
         EntityManager::Destroy();
         entityManager = nullptr;
     }
@@ -40,8 +42,20 @@ FtPhysics::~FtPhysics()
         log.Close();
     if (s_world == this)
         s_world = nullptr;
-    if (s_published == this)
-        s_published = nullptr;
+    // Deleted by its caller rather than through the exports: the exports forget it.
+    if (s_published.get() == this)
+        (void)s_published.release();
+}
+
+void FtPhysics::Publish(std::unique_ptr<FtPhysics> world)
+{
+    s_published = std::move(world);
+}
+
+IFtSystem& FtPhysics::AddSystem(std::unique_ptr<IFtSystem> system)
+{
+    systems.push_back(std::move(system));
+    return *systems.back();
 }
 
 void FtPhysics::Init()
@@ -52,15 +66,14 @@ void FtPhysics::Init()
     if (log.Open(logFileName))
         PhysicsLog::SetCurrent(&log);
     entityManager = EntityManager::Get();
-    solver = new ConstraintSolver;
-    debugDrawer = new FtDebugDrawer;
-    AddSystem(debugDrawer);
+    solver = std::make_unique<ConstraintSolver>();
+    debugDrawer = static_cast<FtDebugDrawer*>(&AddSystem(std::make_unique<FtDebugDrawer>()));
     if (!s_femDisabled)
-        AddSystem(new Fractyl::FEMManager(gravity));
-    AddSystem(new Fractyl::ClothManager(gravity, wind));
-    for (IFtSystem* system : systems)
+        AddSystem(std::make_unique<FEMManager>(gravity));
+    AddSystem(std::make_unique<ClothManager>(gravity, wind));
+    for (const auto& system : systems)
         system->Init();
-    records.reserve(100);
+    records.reserve(kRecordReserve);
 }
 
 void FtPhysics::SetMaxSubSteps(unsigned n)
@@ -89,3 +102,4 @@ void FtPhysics::SetDebugDraw(bool on)
     else if (hasThreadPool)
         threaded = true;
 }
+} // namespace Fractyl

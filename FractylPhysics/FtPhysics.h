@@ -15,9 +15,12 @@
 
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace Fractyl
+{
 class ConstraintSolver;
 class EntityManager;
 class FtDebugDrawer;
@@ -49,7 +52,7 @@ public:
     void SetThreadCount(int n) override;
 
     bool IsInitialised() const { return initialised; }
-    ConstraintSolver* Solver() const { return solver; }
+    ConstraintSolver* Solver() const { return solver.get(); }
 
     /// One full step: the phases in order, or the task graph on the pool when threaded.
     void FullStep(float step);
@@ -64,26 +67,31 @@ public:
     void BuildTaskGraph();
     /// Whether the filter lets a broad-phase pair reach the narrow phase.
     static bool PassesFilter(const Collider* a, const Collider* b);
-    void AddSystem(IFtSystem* system) { systems.push_back(system); }
+    /// The world owns its systems and updates them in the order they were added.
+    IFtSystem& AddSystem(std::unique_ptr<IFtSystem> system);
 
     /// The world the library's code works on, or null.
     static FtPhysics* Current() { return s_world; }
     /// The world handed out by CreateFractylPhysics, or null.
-    static FtPhysics* Published() { return s_published; }
-    static void Publish(FtPhysics* world) { s_published = world; }
+    static FtPhysics* Published() { return s_published.get(); }
+    /// Takes the world the exports hand out, deleting the one before; null just deletes it.
+    static void Publish(std::unique_ptr<FtPhysics> world);
     /// Read by Init: no finite-element manager is made.
     static void DisableFEM() { s_femDisabled = true; }
     static bool FEMDisabled() { return s_femDisabled; }
 
-    EntityManager* entityManager = nullptr; ///< null until Init
-    ConstraintSolver* solver = nullptr;     ///< null until Init
+    EntityManager* entityManager = nullptr;   ///< the process's registries; null until Init
+    std::unique_ptr<ConstraintSolver> solver; ///< null until Init
     GJKTest gjk;
     SphereSphereDetection sphereSphere;
     TesterTable testers; ///< [shape type of A][shape type of B]
     DynamicTreeBroadPhase broadPhase;
-    std::vector<FtCollisionRecord> records; ///< of the latest full step; room for 100 from Init
-    std::vector<IFtSystem*> systems;        ///< updated once per full step, in this order
-    FtDebugDrawer* debugDrawer = nullptr;   ///< also the first system
+    /// Records a world has room for from Init on.
+    static constexpr std::size_t kRecordReserve = 100;
+
+    std::vector<FtCollisionRecord> records; ///< of the latest full step; room for kRecordReserve from Init
+    std::vector<std::unique_ptr<IFtSystem>> systems; ///< updated once per full step, in this order
+    FtDebugDrawer* debugDrawer = nullptr;            ///< the first system
     bool paused = false;
     bool stepOnceRequested = false;
     bool debugDraw = false;
@@ -95,22 +103,26 @@ public:
     unsigned maxSubSteps = 1;
     bool threaded = false;
     bool hasThreadPool = false;
-    ThreadPool* threadPool = nullptr;
-    std::vector<Task*> tasks; ///< every task made for the pool, deleted with the world
+    std::unique_ptr<ThreadPool> threadPool;
+    std::vector<std::unique_ptr<Task>>
+        tasks; ///< every task made for the pool; the pool's graph points at them
     std::string logFileName = "FtPhys.txt";
     float totalUpdateTime = 0.0f; ///< milliseconds spent in Update
     IntrusiveList<RigidBody> bodies;
+    /// Fracture fragments: in the collider list and the broad phase like any body's collider, but
+    /// never integrated here; their island moves them.
+    IntrusiveList<RigidBody> fragmentBodies;
     IntrusiveList<Collider> colliders;
     PhysicsLog log;
 
 private:
     /// Stops the pool's workers and deletes it with its tasks.
     void DestroyThreadPool();
-    std::vector<ColliderPair> m_pairs; ///< this step's broad-phase pairs, capacity kept
 
     bool initialised = false;
 
     static FtPhysics* s_world;
-    static FtPhysics* s_published;
+    static std::unique_ptr<FtPhysics> s_published;
     static bool s_femDisabled;
 };
+} // namespace Fractyl

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
+namespace Fractyl
+{
 void FtPhysics::Update(float dt)
 {
     FtTimers::UpdateTimer.Start();
@@ -65,7 +67,7 @@ void FtPhysics::FullStep(float step)
     records.clear();
     if (threaded && threadPool)
     {
-        for (Task* task : tasks)
+        for (const auto& task : tasks)
             task->step = step;
         threadPool->Run();
         return;
@@ -92,7 +94,7 @@ void FtPhysics::FullStep(float step)
     FtTimers::EntManager.End();
 
     FtTimers::Subsystems.Start();
-    for (IFtSystem* system : systems)
+    for (const auto& system : systems)
         system->Update(step);
     FtTimers::Subsystems.End();
 }
@@ -125,11 +127,12 @@ void FtPhysics::DetectCollisions(float step)
 {
     FtTimers::BroadPhase.Start();
     broadPhase.Update(step);
-    m_pairs = broadPhase.ComputePairs();
+    // The list stays as it is until the next step's broad phase, so it is read in place.
+    const std::vector<ColliderPair>& pairs = broadPhase.ComputePairs();
     FtTimers::BroadPhase.End();
 
     FtTimers::NarrowPhase.Start();
-    for (const ColliderPair& pair : m_pairs)
+    for (const ColliderPair& pair : pairs)
     {
         Collider* a = pair.first;
         Collider* b = pair.second;
@@ -205,25 +208,31 @@ void FtPhysics::CreateJoint(const FtJointDesc* desc, int type)
     {
     case e_positionJoint:
     {
-        auto* joint = new PositionJoint(a, b);
+        auto joint = std::make_unique<PositionJoint>(a, b);
         joint->anchorA = desc->a;
         joint->anchorB = desc->b;
+        solver->Adopt(std::move(joint));
         break;
     }
     case e_distanceJoint:
     {
-        auto* joint = new DistanceJoint(a, b);
+        auto joint = std::make_unique<DistanceJoint>(a, b);
         joint->anchorA = desc->a;
         joint->anchorB = desc->b;
         joint->distance = desc->distance;
+        solver->Adopt(std::move(joint));
         break;
     }
     case e_fixedAngleJoint:
-        new FixedAngleJoint(a, b);
+        solver->Adopt(std::make_unique<FixedAngleJoint>(a, b));
         break;
     case e_revoluteJoint:
-        (new RevoluteJoint(a, b))->SetAxis(desc->a);
+    {
+        auto joint = std::make_unique<RevoluteJoint>(a, b);
+        joint->SetAxis(desc->a);
+        solver->Adopt(std::move(joint));
         break;
+    }
     default:
         break;
     }
@@ -244,7 +253,7 @@ void FtPhysics::SetThreadCount(int n)
         return;
     // A second call replaces the pool; the old workers are joined first.
     DestroyThreadPool();
-    threadPool = new ThreadPool(static_cast<unsigned>(n));
+    threadPool = std::make_unique<ThreadPool>(static_cast<unsigned>(n));
     hasThreadPool = true;
     BuildTaskGraph();
     threaded = true;
@@ -252,14 +261,15 @@ void FtPhysics::SetThreadCount(int n)
 
 void FtPhysics::BuildTaskGraph()
 {
-    auto* cloth = new ClothManagerUpdateTask(this);
-    auto* velocities = new IntegrateVelocitiesTask(this);
-    auto* collisions = new CollisionDetectionTask(this);
-    auto* constraints = new ConstraintSolverTask(this);
-    auto* fem = new FEMManagerUpdateTask(this);
-    auto* positions = new IntegratePositionsTask(this);
-    auto* entities = new EntityManagerUpdateTask(this);
-    tasks = {cloth, velocities, collisions, constraints, fem, positions, entities};
+    // The world keeps the tasks in this order; the graph's nodes point at them.
+    tasks.clear();
+    Task* cloth = tasks.emplace_back(std::make_unique<ClothManagerUpdateTask>(this)).get();
+    Task* velocities = tasks.emplace_back(std::make_unique<IntegrateVelocitiesTask>(this)).get();
+    Task* collisions = tasks.emplace_back(std::make_unique<CollisionDetectionTask>(this)).get();
+    Task* constraints = tasks.emplace_back(std::make_unique<ConstraintSolverTask>(this)).get();
+    Task* fem = tasks.emplace_back(std::make_unique<FEMManagerUpdateTask>(this)).get();
+    Task* positions = tasks.emplace_back(std::make_unique<IntegratePositionsTask>(this)).get();
+    Task* entities = tasks.emplace_back(std::make_unique<EntityManagerUpdateTask>(this)).get();
 
     TaskGraph& graph = threadPool->Graph();
     const int n1 = graph.AddNode(velocities);
@@ -273,11 +283,10 @@ void FtPhysics::BuildTaskGraph()
 
 void FtPhysics::DestroyThreadPool()
 {
-    delete threadPool;
-    threadPool = nullptr;
+    // The workers stop before the tasks they might run go.
+    threadPool.reset();
     hasThreadPool = false;
     threaded = false;
-    for (Task* task : tasks)
-        delete task;
     tasks.clear();
 }
+} // namespace Fractyl

@@ -1,7 +1,7 @@
-// The cloth and finite-element exports. Cloths and bodies belong to the managers of the current
-// world; without an initialised world, or with finite elements disabled, there is nothing to
-// create. Fracturing islands are not built yet: their exports hold no arrays and keep every
-// switch off.
+// The cloth and finite-element exports. Cloths, bodies and islands belong to the managers of the
+// current world; without an initialised world, or with finite elements disabled, there is nothing
+// to create, the island getters answer null, 0 and false, and the toggles and node functions do
+// nothing.
 
 #include "FractylPhysics/FractylPhysics.h"
 
@@ -25,60 +25,106 @@ IFtCloth* CreateFractylCloth(const char* clothFile, const glm::vec3& position)
     return manager->CreateCloth(clothFile ? clothFile : "", position);
 }
 
-IFemIsland* CreateFractylFemIsland(const char*, const char*, const glm::vec3&)
+IFemIsland* CreateFractylFemIsland(const char* meshFile, const char* materialName, const glm::vec3& position)
 {
-    return nullptr;
+    Fractyl::FEMManager* manager = Fractyl::FEMManager::Current();
+    if (!manager || !meshFile || !materialName)
+        return nullptr;
+    return manager->CreateFemIsland(meshFile, materialName, position);
 }
 
+namespace
+{
+/// The array and its entry count; null and 0 without islands.
+template <class T>
+const T* SurfaceArray(const std::vector<T>& (Fractyl::FemIslandSet::*array)() const, int& count)
+{
+    const Fractyl::FemIslandSet* set = Fractyl::FEMManager::IslandSet();
+    const std::vector<T>* values = set ? &(set->*array)() : nullptr;
+    count = values ? static_cast<int>(values->size()) : 0;
+    return count > 0 ? values->data() : nullptr;
+}
+
+/// The node of the pool in use with that index, or null.
+Fractyl::FEMNode* NodeInUse(int node)
+{
+    Fractyl::FEMNodePool* pool = Fractyl::FEMManager::NodePool();
+    return pool && pool->InUse(node) ? &(*pool)[node] : nullptr;
+}
+
+/// Flips one of the island set's switches; nothing without a set.
+void Toggle(bool Fractyl::IslandSwitches::*flag)
+{
+    if (Fractyl::FemIslandSet* set = Fractyl::FEMManager::IslandSet())
+        set->switches.*flag = !(set->switches.*flag);
+}
+
+bool Get(bool Fractyl::IslandSwitches::*flag)
+{
+    const Fractyl::FemIslandSet* set = Fractyl::FEMManager::IslandSet();
+    return set && set->switches.*flag;
+}
+} // namespace
+
+// The surface arrays grow with fracture and with new islands: their pointers hold until the next
+// world update or the next CreateFractylFemIsland, whichever comes first.
 const glm::vec3* GetFemIslandSurfaceNormals(int& count)
 {
-    count = 0;
-    return nullptr;
+    return SurfaceArray(&Fractyl::FemIslandSet::Normals, count);
 }
 
 const glm::vec3* GetFemIslandSurfacePoints(int& count)
 {
-    count = 0;
-    return nullptr;
+    return SurfaceArray(&Fractyl::FemIslandSet::Points, count);
 }
 
 const glm::vec2* GetFemIslandTextureCoords(int& count)
 {
-    count = 0;
-    return nullptr;
+    return SurfaceArray(&Fractyl::FemIslandSet::TextureCoords, count);
 }
 
+// A node that is not in use (never handed out, or freed by fracture) is left alone.
 void ToggleNodeFixing(int node)
 {
-    Fractyl::FEMNodePool* pool = Fractyl::FEMManager::NodePool();
-    if (pool && pool->Contains(node))
-        (*pool)[node].fixed = !(*pool)[node].fixed;
+    if (Fractyl::FEMNode* n = NodeInUse(node))
+        n->fixed = !n->fixed;
 }
 
 void ApplyForceToNode(int node, const glm::vec3& force)
 {
-    Fractyl::FEMNodePool* pool = Fractyl::FEMManager::NodePool();
-    if (pool && pool->Contains(node))
-        (*pool)[node].forceAccumulator += force;
+    if (Fractyl::FEMNode* n = NodeInUse(node))
+        n->forceAccumulator += force;
 }
 
-void ToggleFemIslandStiffnessWarp() {}
+void ToggleFemIslandStiffnessWarp()
+{
+    Toggle(&Fractyl::IslandSwitches::globalStiffnessWarp);
+}
 bool GetGlobalStiffnessWarp()
 {
-    return false;
+    return Get(&Fractyl::IslandSwitches::globalStiffnessWarp);
 }
-void ToggleFEMFracture() {}
+void ToggleFEMFracture()
+{
+    Toggle(&Fractyl::IslandSwitches::fracture);
+}
 bool GetFEMFracture()
 {
-    return false;
+    return Get(&Fractyl::IslandSwitches::fracture);
 }
-void ToggleFEMPlasticity() {}
+void ToggleFEMPlasticity()
+{
+    Toggle(&Fractyl::IslandSwitches::plasticity);
+}
 bool GetFEMPlasticity()
 {
-    return false;
+    return Get(&Fractyl::IslandSwitches::plasticity);
 }
-void ToggleFractureStiffnessWarp() {}
+void ToggleFractureStiffnessWarp()
+{
+    Toggle(&Fractyl::IslandSwitches::fractureStiffnessWarp);
+}
 bool GetFractureStiffnessWarp()
 {
-    return false;
+    return Get(&Fractyl::IslandSwitches::fractureStiffnessWarp);
 }

@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/ProfileTimer.h"
 
+namespace Fractyl
+{
 #define FT_PROFILE_TIMERS(X)                                                                                 \
     X(CnstrntStart)                                                                                          \
     X(Islanding)                                                                                             \
@@ -26,3 +28,4 @@ namespace FtTimers
 FT_PROFILE_TIMERS(FT_DECLARE_TIMER)
 #undef FT_DECLARE_TIMER
 } // namespace FtTimers
+} // namespace Fractyl

@@ -2,11 +2,14 @@
 
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/Shape.h"
+#include "FractylPhysics/ShapeBox.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 using glm::cross;
 using glm::dot;
 using glm::vec3;
@@ -31,25 +34,55 @@ vec3 Across(const vec3& v)
 }
 } // namespace
 
-SupportVertex GJKTest::MakeVertex(const vec3& direction) const
+/// The vertex of A - B along a direction from two support functions.
+template <class SupportA, class SupportB> struct SupportPair
 {
-    SupportVertex v;
-    v.supportA = m_a.support(m_a.object, direction);
-    v.supportB = m_b.support(m_b.object, -direction);
-    v.w = v.supportA - v.supportB;
-    return v;
-}
+    SupportVertex operator()(const vec3& direction) const
+    {
+        SupportVertex v;
+        v.supportA = a(direction);
+        v.supportB = b(-direction);
+        v.w = v.supportA - v.supportB;
+        return v;
+    }
+    SupportA a;
+    SupportB b;
+};
+
+/// A support function called through its pointer.
+struct SourceSupport
+{
+    vec3 operator()(const vec3& direction) const { return source.support(source.object, direction); }
+    SupportSource source;
+};
+
+/// A box collider's support, without a call.
+struct BoxColliderSupport
+{
+    vec3 operator()(const vec3& direction) const { return ShapeBox::BoxSupport(direction, collider); }
+    const Collider* collider;
+};
 
 bool GJKTest::Enclose(const SupportSource& a, const SupportSource& b)
 {
     m_a = a;
     m_b = b;
+    return EncloseWith(SupportPair<SourceSupport, SourceSupport>{{a}, {b}});
+}
+
+bool GJKTest::Expand(ContactPoint& point)
+{
+    return ExpandWith(point, SupportPair<SourceSupport, SourceSupport>{{m_a}, {m_b}});
+}
+
+template <class Supports> bool GJKTest::EncloseWith(const Supports& supports)
+{
     m_direction = vec3(1.0f, 0.0f, 0.0f);
     m_size = 0;
     int iterations = 0;
     for (;;)
     {
-        const SupportVertex n = MakeVertex(m_direction);
+        const SupportVertex n = supports(m_direction);
         if (dot(m_direction, n.w) < 0.0f)
             return false;
         if (SimplexStep(n))
@@ -61,7 +94,7 @@ bool GJKTest::Enclose(const SupportSource& a, const SupportSource& b)
         }
         // Counting only from the segment on, a run that cannot close in on the origin ends as
         // not touching.
-        if (m_size > 1 && ++iterations > 10)
+        if (m_size > 1 && ++iterations > kMaxSimplexSteps)
             return false;
     }
 }
@@ -246,7 +279,7 @@ void GJKTest::ToggleFaceEdges(const PolytopeFace& face)
     ToggleEdge(face.indices[2], face.indices[0]);
 }
 
-bool GJKTest::Expand(ContactPoint& point)
+template <class Supports> bool GJKTest::ExpandWith(ContactPoint& point, const Supports& supports)
 {
     // Start from the enclosing tetrahedron, every face wound away from the origin.
     m_vertices.clear();
@@ -290,7 +323,7 @@ bool GJKTest::Expand(ContactPoint& point)
         // is on the boundary (the shapes merely touch).
         const bool throughOrigin = delta < kOnFace;
         const vec3 faceNormal = FaceNormal(best);
-        const SupportVertex w = MakeVertex(throughOrigin ? faceNormal : c);
+        const SupportVertex w = supports(throughOrigin ? faceNormal : c);
         if (throughOrigin)
         {
             if (dot(w.w - m_vertices[best.indices[0]].w, faceNormal) <= kOnFace)
@@ -300,7 +333,7 @@ bool GJKTest::Expand(ContactPoint& point)
         {
             const float along = dot(w.w, c);
             bound = std::min(bound, along * along / (delta * delta));
-            if (bound <= delta * delta * 1.002001f)
+            if (bound <= delta * delta * kExpansionTolerance)
                 break;
         }
 
@@ -345,7 +378,7 @@ bool GJKTest::Expand(ContactPoint& point)
             onB += best.barycentric[i] * m_vertices[best.indices[i]].supportB;
         }
         const vec3 gap = onB - onA;
-        if (dot(gap, gap) <= 1.5f)
+        if (dot(gap, gap) <= kMaxWitnessGap2)
         {
             point = ContactPoint{};
             const vec3 c = best.closest;
@@ -388,9 +421,10 @@ vec3 ColliderSupport(const void* object, const vec3& direction)
 }
 } // namespace
 
-bool GJKTest::Test(Collider* a, Collider* b, bool noContact)
+template <class Supports>
+bool GJKTest::TestWith(Collider* a, Collider* b, bool noContact, const Supports& supports)
 {
-    if (!Enclose({&ColliderSupport, a}, {&ColliderSupport, b}))
+    if (!EncloseWith(supports))
         return false;
     m_colliderA = a;
     m_colliderB = b;
@@ -400,7 +434,18 @@ bool GJKTest::Test(Collider* a, Collider* b, bool noContact)
         return true;
     }
     ContactPoint point;
-    if (Expand(point) && !noContact)
+    if (ExpandWith(point, supports) && !noContact)
         DeliverContactPoint(a, b, point);
     return true;
 }
+
+bool GJKTest::Test(Collider* a, Collider* b, bool noContact)
+{
+    // Boxes, the commonest shape, are asked directly; the others through their shape.
+    if (a->shape->type == e_shapeBox && b->shape->type == e_shapeBox)
+        return TestWith(a, b, noContact, SupportPair<BoxColliderSupport, BoxColliderSupport>{{a}, {b}});
+    m_a = {&ColliderSupport, a};
+    m_b = {&ColliderSupport, b};
+    return TestWith(a, b, noContact, SupportPair<SourceSupport, SourceSupport>{{m_a}, {m_b}});
+}
+} // namespace Fractyl

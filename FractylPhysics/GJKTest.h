@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+namespace Fractyl
+{
 /// A convex object seen only through its support function (world space).
 struct SupportSource
 {
@@ -47,14 +49,26 @@ public:
     /// order; false when no point can be made. Empties the polytope either way.
     bool Expand(ContactPoint& point);
 
+    /// Simplex steps, counted from the segment on, after which GJK gives up: not touching.
+    static constexpr int kMaxSimplexSteps = 10;
     /// EPA rounds after which the best face so far is taken; the tolerance ends real cases long before.
     static constexpr int kMaxExpansions = 64;
+    /// EPA stops when the new support lies within this factor (squared, 1.001^2) of the face.
+    static constexpr float kExpansionTolerance = 1.002001f;
+    /// Witness points further apart than this (squared) make no contact point.
+    static constexpr float kMaxWitnessGap2 = 1.5f;
     /// A face nearer the origin than this passes through it (and the shapes touch when it is
     /// on the boundary).
     static constexpr float kOnFace = 3e-4f;
 
 private:
-    SupportVertex MakeVertex(const glm::vec3& direction) const;
+    /// GJK and EPA over the supports of a pair of shapes: Supports gives the vertex of A - B
+    /// farthest along a direction. Made for boxes against boxes, whose supports then need no
+    /// call at all, and for any two support functions.
+    template <class Supports> bool EncloseWith(const Supports& supports);
+    template <class Supports> bool ExpandWith(ContactPoint& point, const Supports& supports);
+    template <class Supports>
+    bool TestWith(Collider* a, Collider* b, bool noContact, const Supports& supports);
     /// One simplex update with the new vertex; true when the origin is enclosed.
     bool SimplexStep(const SupportVertex& n);
     PolytopeFace EvaluateFace(int32_t i0, int32_t i1, int32_t i2) const;
@@ -64,7 +78,7 @@ private:
     void ToggleEdge(int32_t from, int32_t to);
     void ToggleFaceEdges(const PolytopeFace& face);
 
-    SupportSource m_a{};
+    SupportSource m_a{}; ///< the supports given to Enclose, for Expand
     SupportSource m_b{};
     int m_size = 0;
     glm::vec3 m_direction{1.0f, 0.0f, 0.0f};
@@ -77,3 +91,4 @@ private:
     Collider* m_colliderA = nullptr;
     Collider* m_colliderB = nullptr;
 };
+} // namespace Fractyl

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace Fractyl
+{
 class Collider;
 
 class IBroadPhase
@@ -20,3 +22,4 @@ public:
     virtual const std::vector<ColliderPair>& ComputePairs() = 0;
     virtual void DebugDraw() = 0;
 };
+} // namespace Fractyl

@@ -3,22 +3,14 @@
 #include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/RigidBody.h"
 
-#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
-using glm::dot;
+namespace Fractyl
+{
 using glm::vec3;
 
 ConstraintSolver* IConstraint::s_solver = nullptr;
-
-namespace
-{
-float Dot(const Row6& j, const vec3& linear, const vec3& angular)
-{
-    return dot(j.linear, linear) + dot(j.angular, angular);
-}
-} // namespace
 
 IConstraint::IConstraint(RigidBody* a, RigidBody* b) : bodyA(a), bodyB(b)
 {
@@ -30,8 +22,6 @@ IConstraint::IConstraint(RigidBody* a, RigidBody* b) : bodyA(a), bodyB(b)
     edgeB.owner = b;
     a->AddEdge(&edgeA);
     b->AddEdge(&edgeB);
-    if (s_solver)
-        s_solver->AppendActive(this);
 }
 
 IConstraint::~IConstraint()
@@ -53,126 +43,122 @@ void IConstraint::Update(float) {}
 void IConstraint::PostSolve() {}
 void IConstraint::WarmStart() {}
 
-void IConstraint::SizeImpulses(size_t rows)
+SolverRow* IConstraint::Rows() const
 {
-    lambda.assign(rows, 0.0f);
-    delta.assign(rows, 0.0f);
-    for (auto* v : {&lo, &hi, &rhs, &effMass})
-        v->reserve(rows);
-    for (auto* v : {&jacobianA, &jacobianB, &minvJtA, &minvJtB})
-        v->reserve(rows);
+    return s_solver->RowsFrom(firstRow);
 }
 
-void IConstraint::ClearRows()
+void IConstraint::BeginRows()
 {
-    for (auto* v : {&lo, &hi, &rhs, &effMass})
-        v->clear();
-    for (auto* v : {&jacobianA, &jacobianB, &minvJtA, &minvJtB})
-        v->clear();
+    firstRow = s_solver->RowEnd();
+    rowCount = 0;
 }
 
-void IConstraint::AddRow(const vec3& u, const vec3& rA, const vec3& rB)
+SolverRow& IConstraint::AddRow(const vec3& u, const vec3& rA, const vec3& rB)
 {
-    jacobianA.push_back(Row6{-u, -glm::cross(rA, u)});
-    jacobianB.push_back(Row6{u, glm::cross(rB, u)});
+    SolverRow& row = s_solver->AppendRow();
+    row.jacobianA = Row6{-u, -glm::cross(rA, u)};
+    row.jacobianB = Row6{u, glm::cross(rB, u)};
+    row.lambda = lambda[rowCount++];
+    return row;
 }
 
-void IConstraint::AddAngularRow(const vec3& d)
+SolverRow& IConstraint::AddAngularRow(const vec3& d)
 {
-    jacobianA.push_back(Row6{vec3(0.0f), -d});
-    jacobianB.push_back(Row6{vec3(0.0f), d});
+    SolverRow& row = s_solver->AppendRow();
+    row.jacobianA = Row6{vec3(0.0f), -d};
+    row.jacobianB = Row6{vec3(0.0f), d};
+    row.lambda = lambda[rowCount++];
+    return row;
+}
+
+BodyMass IConstraint::MassA() const
+{
+    return BodyMass{bodyA->inverseMass, bodyA->worldInverseInertia};
+}
+
+BodyMass IConstraint::MassB() const
+{
+    return BodyMass{bodyB->inverseMass, bodyB->worldInverseInertia};
 }
 
 void IConstraint::ComputeEffectiveMasses()
 {
-    minvJtA.clear();
-    minvJtB.clear();
-    effMass.clear();
-    for (size_t i = 0; i < jacobianA.size(); ++i)
+    SolverRow* rows = Rows();
+    const BodyMass massA = MassA(), massB = MassB();
+    for (std::uint32_t i = 0; i < rowCount; ++i)
     {
-        const Row6& ja = jacobianA[i];
-        const Row6& jb = jacobianB[i];
-        const Row6 ma{ja.linear * bodyA->inverseMass, bodyA->worldInverseInertia * ja.angular};
-        const Row6 mb{jb.linear * bodyB->inverseMass, bodyB->worldInverseInertia * jb.angular};
-        minvJtA.push_back(ma);
-        minvJtB.push_back(mb);
+        SolverRow& row = rows[i];
+        const Row6& ja = row.jacobianA;
+        const Row6& jb = row.jacobianB;
+        const Row6 ma = MinvJt(ja, massA);
+        const Row6 mb = MinvJt(jb, massB);
 
         // A row that no impulse can move (two static bodies, a row without direction) gets no
         // effective mass, so it never applies an impulse or turns a velocity into a non-number.
-        const float k = Dot(ja, ma.linear, ma.angular) + Dot(jb, mb.linear, mb.angular);
+        const float k = RowDot(ja, ma.linear, ma.angular) + RowDot(jb, mb.linear, mb.angular);
         const float inverse = k > 0.0f ? 1.0f / k : 0.0f;
-        effMass.push_back(std::isfinite(inverse) ? inverse : 0.0f);
+        row.effMass = std::isfinite(inverse) ? inverse : 0.0f;
     }
 }
 
-float IConstraint::VelocityA(size_t i) const
+float IConstraint::VelocityA(const SolverRow& row) const
 {
-    return Dot(jacobianA[i], bodyA->linearVelocity, bodyA->angularVelocity);
+    return RowDot(row.jacobianA, bodyA->linearVelocity, bodyA->angularVelocity);
 }
 
-float IConstraint::VelocityB(size_t i) const
+float IConstraint::VelocityB(const SolverRow& row) const
 {
-    return Dot(jacobianB[i], bodyB->linearVelocity, bodyB->angularVelocity);
+    return RowDot(row.jacobianB, bodyB->linearVelocity, bodyB->angularVelocity);
 }
 
 void IConstraint::WarmStartAccumulators()
 {
     const bool moveA = !bodyA->IsStatic();
     const bool moveB = !bodyB->IsStatic();
-    for (size_t i = 0; i < jacobianA.size(); ++i)
+    const BodyMass massA = MassA(), massB = MassB();
+    const SolverRow* rows = Rows();
+    for (std::uint32_t i = 0; i < rowCount; ++i)
     {
+        const SolverRow& row = rows[i];
         if (moveA)
         {
-            bodyA->linearChange += minvJtA[i].linear * lambda[i];
-            bodyA->angularChange += minvJtA[i].angular * lambda[i];
+            const Row6 m = MinvJt(row.jacobianA, massA);
+            bodyA->velocityChange.linear += m.linear * row.lambda;
+            bodyA->velocityChange.angular += m.angular * row.lambda;
         }
         if (moveB)
         {
-            bodyB->linearChange += minvJtB[i].linear * lambda[i];
-            bodyB->angularChange += minvJtB[i].angular * lambda[i];
+            const Row6 m = MinvJt(row.jacobianB, massB);
+            bodyB->velocityChange.linear += m.linear * row.lambda;
+            bodyB->velocityChange.angular += m.angular * row.lambda;
         }
     }
 }
 
 void IConstraint::SolveIteration(float)
 {
-    RigidBody& a = *bodyA;
-    RigidBody& b = *bodyB;
-    const bool moveA = !a.IsStatic();
-    const bool moveB = !b.IsStatic();
-    for (size_t i = 0; i < jacobianA.size(); ++i)
-    {
-        const float jv = Dot(jacobianA[i], a.linearChange, a.angularChange) +
-                         Dot(jacobianB[i], b.linearChange, b.angularChange);
-        float next = lambda[i] + effMass[i] * (rhs[i] - jv);
-        next = std::min(next, hi[i]);
-        next = std::max(next, lo[i]);
-        delta[i] = next - lambda[i];
-        lambda[i] = next;
-        if (moveA)
-        {
-            a.linearChange += minvJtA[i].linear * delta[i];
-            a.angularChange += minvJtA[i].angular * delta[i];
-        }
-        if (moveB)
-        {
-            b.linearChange += minvJtB[i].linear * delta[i];
-            b.angularChange += minvJtB[i].angular * delta[i];
-        }
-    }
+    SolverRow* rows = Rows();
+    const BodyMass massA = MassA(), massB = MassB();
+    for (std::uint32_t i = 0; i < rowCount; ++i)
+        SolveRow(rows[i], bodyA->velocityChange, bodyB->velocityChange, bodyA->IsStatic() ? nullptr : &massA,
+                 bodyB->IsStatic() ? nullptr : &massB);
 }
 
 void IConstraint::ApplyImpulses(float)
 {
-    for (size_t i = 0; i < jacobianA.size(); ++i)
+    const SolverRow* rows = Rows();
+    for (std::uint32_t i = 0; i < rowCount; ++i)
     {
-        bodyA->ApplyLinearImpulse(jacobianA[i].linear * lambda[i]);
-        bodyA->ApplyAngularImpulse(jacobianA[i].angular * lambda[i]);
-        bodyB->ApplyLinearImpulse(jacobianB[i].linear * lambda[i]);
-        bodyB->ApplyAngularImpulse(jacobianB[i].angular * lambda[i]);
-        bodyA->linearChange = bodyA->angularChange = vec3(0.0f);
-        bodyB->linearChange = bodyB->angularChange = vec3(0.0f);
+        const SolverRow& row = rows[i];
+        bodyA->ApplyLinearImpulse(row.jacobianA.linear * row.lambda);
+        bodyA->ApplyAngularImpulse(row.jacobianA.angular * row.lambda);
+        bodyB->ApplyLinearImpulse(row.jacobianB.linear * row.lambda);
+        bodyB->ApplyAngularImpulse(row.jacobianB.angular * row.lambda);
+        lambda[i] = row.lambda;
     }
+    bodyA->velocityChange = VelocityChange{};
+    bodyB->velocityChange = VelocityChange{};
 }
 
 void IConstraint::Activate()
@@ -190,7 +176,7 @@ void IConstraint::Deactivate()
     pending = true;
     touched = false;
     PostSolve();
-    ClearRows();
-    std::fill(lambda.begin(), lambda.end(), 0.0f);
-    std::fill(delta.begin(), delta.end(), 0.0f);
+    rowCount = 0;
+    lambda.fill(0.0f);
 }
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Fractyl
+{
 class IFtSystem
 {
 public:
@@ -12,3 +14,4 @@ public:
     virtual std::string GetName() = 0;
     virtual void Update(float step) = 0;
 };
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Fractyl
+{
 class ISerializer
 {
 public:
@@ -16,9 +18,21 @@ public:
     virtual void ReadType(std::string& out) = 0;
     /// The current element's name.
     virtual void ReadTag(std::string& out) = 0;
-    /// *out is left unchanged when no child element carries the key.
-    virtual void ReadInt(const char* key, int* out) = 0;
-    virtual void ReadFloat(const char* key, float* out) = 0;
+    /// *out is left unchanged when no child element carries the key. False when the value's text
+    /// is more than one number ("1,5e3", "abc"); *out then holds what atoi or atof read of it.
+    virtual bool ReadInt(const char* key, int* out) = 0;
+    virtual bool ReadFloat(const char* key, float* out) = 0;
     virtual void ReadString(const char* key, std::string& out) = 0;
     virtual ~ISerializer() = default;
+    /// The text of the value element of that kind ("int", "float", "string") named key; false,
+    /// and out unchanged, when there is none.
+    virtual bool ReadText(const char* element, const char* key, std::string& out) = 0;
 };
+
+/// Text read as atof reads it; false when anything but white space follows the number, or when
+/// there is no number at all. An empty text reads as 0 and counts as a number. Beyond the range
+/// of a float the result is an infinity.
+bool ParseFloat(const char* text, float& out);
+/// The same for an int, as atoi reads it.
+bool ParseInt(const char* text, int& out);
+} // namespace Fractyl

@@ -31,6 +31,7 @@ public:
         m_freeHead = entry.next;
         if (m_freeHead != kNone)
             m_entries[m_freeHead].prev = kNone;
+        m_inUse[static_cast<std::size_t>(result)] = true;
 
         entry.prev = m_tail;
         entry.next = kNone;
@@ -54,6 +55,11 @@ public:
         return m_entries[static_cast<std::size_t>(index)];
     }
     bool Contains(std::int32_t index) const { return index >= 0 && index < Capacity(); }
+    /// Whether the index names an entry on the in-use list.
+    bool InUse(std::int32_t index) const
+    {
+        return Contains(index) && m_inUse[static_cast<std::size_t>(index)];
+    }
 
     std::int32_t Head() const { return m_head; }
     std::int32_t Tail() const { return m_tail; }
@@ -80,6 +86,7 @@ protected:
         if (m_freeHead != kNone)
             m_entries[m_freeHead].prev = index;
         m_freeHead = index;
+        m_inUse[static_cast<std::size_t>(index)] = false;
         --m_count;
     }
 
@@ -90,6 +97,7 @@ private:
     {
         const std::int32_t first = Capacity();
         m_entries.resize(static_cast<std::size_t>(capacity));
+        m_inUse.resize(static_cast<std::size_t>(capacity), false);
         for (std::int32_t j = first; j < capacity; ++j)
         {
             Entry& entry = m_entries[j];
@@ -101,6 +109,7 @@ private:
     }
 
     std::vector<Entry> m_entries;
+    std::vector<bool> m_inUse; ///< by index
     std::int32_t m_head = kNone;
     std::int32_t m_tail = kNone;
     std::int32_t m_count = 0;

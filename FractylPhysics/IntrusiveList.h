@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace Fractyl
+{
 template <class T> struct IntrusiveList
 {
     T* first = nullptr;
@@ -39,3 +41,4 @@ template <class T> struct IntrusiveList
 
     bool Empty() const { return first == nullptr; }
 };
+} // namespace Fractyl

@@ -6,10 +6,11 @@
 #include <cfloat>
 #include <glm/mat4x4.hpp>
 
-Joint::Joint(RigidBody* a, RigidBody* b, FtJointType type, size_t rows) : IConstraint(a, b)
+namespace Fractyl
+{
+Joint::Joint(RigidBody* a, RigidBody* b, FtJointType type) : IConstraint(a, b)
 {
     SetKind(type);
-    SizeImpulses(rows);
 }
 
 void Joint::PostSolve()
@@ -21,11 +22,12 @@ void Joint::PostSolve()
 void Joint::FinishRows()
 {
     ComputeEffectiveMasses();
-    for (size_t i = 0; i < jacobianA.size(); ++i)
+    SolverRow* rows = Rows();
+    for (std::uint32_t i = 0; i < rowCount; ++i)
     {
-        lo.push_back(-FLT_MAX);
-        hi.push_back(FLT_MAX);
-        rhs.push_back(-(VelocityA(i) + VelocityB(i)));
+        rows[i].lo = -FLT_MAX;
+        rows[i].hi = FLT_MAX;
+        rows[i].rhs = -(VelocityA(rows[i]) + VelocityB(rows[i]));
     }
 }
 
@@ -36,3 +38,4 @@ glm::vec3 Joint::WorldAnchor(const RigidBody* body, const glm::vec3& local)
         return body->position + local;
     return glm::vec3(collider->world * glm::vec4(local, 1.0f));
 }
+} // namespace Fractyl

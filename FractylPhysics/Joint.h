@@ -9,10 +9,12 @@
 
 #include <glm/vec3.hpp>
 
+namespace Fractyl
+{
 class Joint : public IConstraint
 {
 public:
-    Joint(RigidBody* a, RigidBody* b, FtJointType type, size_t rows);
+    Joint(RigidBody* a, RigidBody* b, FtJointType type);
     /// Marks the joint touched, so the next solve activates it again.
     void PostSolve() override;
 
@@ -23,3 +25,4 @@ protected:
     /// World anchor of a side: the side's collider world matrix applied to the local anchor.
     static glm::vec3 WorldAnchor(const RigidBody* body, const glm::vec3& local);
 };
+} // namespace Fractyl

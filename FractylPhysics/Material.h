@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace Fractyl
+{
 class ISerializer;
 
 struct Material
@@ -20,6 +22,9 @@ struct Material
     float toughness = 5e7f;
     std::string materialType; ///< the name it is registered under
 
-    /// Values of the reader's current element over the defaults.
-    void Read(ISerializer& reader);
+    /// Values of the reader's current element over the defaults. False, with what is wrong in
+    /// problem, when a value is not a number or one no material can have (restitution or
+    /// friction below 0, a density not above 0, either not finite).
+    bool Read(ISerializer& reader, std::string& problem);
 };
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 #include "FractylPhysics/RigidBody.h"
 #include "FractylPhysics/RigidBodyContact.h"
 
+namespace Fractyl
+{
 void NarrowPhase::DeliverContactPoint(Collider* a, Collider* b, ContactPoint& point)
 {
     RigidBody* bodyA = a->body;
@@ -37,9 +39,9 @@ void NarrowPhase::DeliverContactPoint(Collider* a, Collider* b, ContactPoint& po
 
 void FillTesterTable(TesterTable& table, NarrowPhase* sphereSphere, NarrowPhase* gjk)
 {
-    static constexpr bool kHasShape[kShapeTypeCount] = {true, true, true, false, false, true, true};
     for (int i = 0; i < kShapeTypeCount; ++i)
         for (int j = 0; j < kShapeTypeCount; ++j)
-            table[i][j] = kHasShape[i] && kHasShape[j] ? gjk : nullptr;
+            table[i][j] = IsConvexShapeId(i) && IsConvexShapeId(j) ? gjk : nullptr;
     table[0][0] = sphereSphere;
 }
+} // namespace Fractyl

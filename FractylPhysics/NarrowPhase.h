@@ -6,6 +6,8 @@
 #include "FractylPhysics/ContactPoint.h"
 #include "FractylPhysics/Shape.h"
 
+namespace Fractyl
+{
 class Collider;
 
 class NarrowPhase
@@ -26,3 +28,4 @@ using TesterTable = NarrowPhase* [kShapeTypeCount][kShapeTypeCount];
 /// Fills the table: sphere tester for [0][0], GJK between every pair of real shape ids, null
 /// for the ids no shape carries (3 and 4).
 void FillTesterTable(TesterTable& table, NarrowPhase* sphereSphere, NarrowPhase* gjk);
+} // namespace Fractyl

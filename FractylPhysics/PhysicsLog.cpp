@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+namespace Fractyl
+{
 PhysicsLog* PhysicsLog::s_current = nullptr;
 
 PhysicsLog::~PhysicsLog()
@@ -50,3 +52,4 @@ void FtLogError(const char* format, ...)
     else
         std::fprintf(stderr, "FractylPhysics: %s\n", buffer);
 }
+} // namespace Fractyl

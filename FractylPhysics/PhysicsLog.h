@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace Fractyl
+{
 class PhysicsLog
 {
 public:
@@ -31,3 +33,4 @@ private:
 
 /// A failure on bad input: into the current world's log, else to standard error.
 void FtLogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+} // namespace Fractyl

@@ -3,11 +3,13 @@
 #include "FractylPhysics/FtDebugDrawer.h"
 #include "FractylPhysics/RigidBody.h"
 
-PositionJoint::PositionJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_positionJoint, 3) {}
+namespace Fractyl
+{
+PositionJoint::PositionJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_positionJoint) {}
 
 void PositionJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     const glm::vec3 rA = WorldAnchor(bodyA, anchorA) - bodyA->position;
     const glm::vec3 rB = WorldAnchor(bodyB, anchorB) - bodyB->position;
     for (int axis = 0; axis < 3; ++axis)
@@ -27,3 +29,4 @@ void PositionJoint::DebugDraw()
         drawer->points.push_back({WorldAnchor(bodyB, anchorB), glm::vec3(0.5f, 1.0f, 0.0f)});
     }
 }
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/Joint.h"
 
+namespace Fractyl
+{
 class PositionJoint : public Joint
 {
 public:
@@ -14,3 +16,4 @@ public:
     glm::vec3 anchorA{0.0f}; ///< in body A's collider frame
     glm::vec3 anchorB{0.0f}; ///< in body B's collider frame
 };
+} // namespace Fractyl

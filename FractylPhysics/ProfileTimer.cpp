@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace Fractyl
+{
 ProfileTimer::ProfileTimer(const std::string& timerName) : name(timerName)
 {
     List().push_back(this);
@@ -59,3 +61,4 @@ void ReportTimers(PhysicsLog& log, float totalUpdateTime)
     }
     log.Write("%s", "");
 }
+} // namespace Fractyl

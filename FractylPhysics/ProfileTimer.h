@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace Fractyl
+{
 class PhysicsLog;
 
 class ProfileTimer
@@ -50,3 +52,4 @@ private:
 
 /// The timer report written to the log when a world is destroyed.
 void ReportTimers(PhysicsLog& log, float totalUpdateTime);
+} // namespace Fractyl

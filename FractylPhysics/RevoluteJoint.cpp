@@ -4,7 +4,9 @@
 
 #include <glm/geometric.hpp>
 
-RevoluteJoint::RevoluteJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_revoluteJoint, 2) {}
+namespace Fractyl
+{
+RevoluteJoint::RevoluteJoint(RigidBody* a, RigidBody* b) : Joint(a, b, e_revoluteJoint) {}
 
 void RevoluteJoint::SetAxis(const glm::vec3& a)
 {
@@ -23,8 +25,9 @@ void RevoluteJoint::SetAxis(const glm::vec3& a)
 
 void RevoluteJoint::BuildJacobians(float)
 {
-    ClearRows();
+    BeginRows();
     AddAngularRow(axisU);
     AddAngularRow(axisV);
     FinishRows();
 }
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/Joint.h"
 
+namespace Fractyl
+{
 class RevoluteJoint : public Joint
 {
 public:
@@ -16,3 +18,4 @@ public:
     glm::vec3 axisU{0.0f};
     glm::vec3 axisV{0.0f};
 };
+} // namespace Fractyl

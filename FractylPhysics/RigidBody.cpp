@@ -6,6 +6,8 @@
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/Material.h"
 
+namespace Fractyl
+{
 RigidBody::RigidBody(bool makeStatic) : isStatic(makeStatic) {}
 
 RigidBody::~RigidBody()
@@ -99,8 +101,25 @@ void RigidBody::UnlockRotation()
 
 IConstraint* RigidBody::FindContact(const RigidBody* other) const
 {
-    for (const ConstraintEdge* edge = edges.first; edge; edge = edge->next)
-        if (edge->other == other && edge->kind == kContactConstraintKind)
-            return edge->constraint;
+    // A pair has one contact at most and both bodies list it, so the body with fewer contacts
+    // finds it as well: the ground, touched by everything, is never the one searched.
+    const bool searchOther = other->contacts.size() < contacts.size();
+    const std::vector<ContactLink>& links = searchOther ? other->contacts : contacts;
+    const RigidBody* target = searchOther ? this : other;
+    for (const ContactLink& link : links)
+        if (link.other == target)
+            return link.contact;
     return nullptr;
 }
+
+void RigidBody::RemoveContact(const IConstraint* contact)
+{
+    for (ContactLink& link : contacts)
+        if (link.contact == contact)
+        {
+            link = contacts.back();
+            contacts.pop_back();
+            return;
+        }
+}
+} // namespace Fractyl

@@ -4,6 +4,7 @@
 // world's step, never both at once.
 
 #include "FractylPhysics/ConstraintEdge.h"
+#include "FractylPhysics/IConstraint.h"
 #include "FractylPhysics/IFtBody.h"
 #include "FractylPhysics/IntrusiveList.h"
 
@@ -11,6 +12,10 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include <vector>
+
+namespace Fractyl
+{
 class Collider;
 class FtEntity;
 
@@ -56,8 +61,11 @@ public:
     void UpdateMassFromCollider();
     void AddEdge(ConstraintEdge* edge) { edges.PushBack(edge); }
     void RemoveEdge(ConstraintEdge* edge) { edges.Remove(edge); }
-    /// The first contact with other among the edges, in list order, or null.
+    /// The contact with other, or null; found in whichever of the two bodies has fewer.
     IConstraint* FindContact(const RigidBody* other) const;
+    /// Kept by the contacts themselves, for FindContact.
+    void AddContact(const RigidBody* other, IConstraint* contact) { contacts.push_back({other, contact}); }
+    void RemoveContact(const IConstraint* contact);
 
     RigidBody* prev = nullptr; ///< in the world's body list
     RigidBody* next = nullptr;
@@ -72,8 +80,7 @@ public:
     glm::vec3 angularAcceleration{0.0f};
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat previousOrientation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 linearChange{0.0f};  ///< solver's accumulated velocity change
-    glm::vec3 angularChange{0.0f}; ///< solver's accumulated angular velocity change
+    VelocityChange velocityChange; ///< solver's accumulated velocity change, zero between steps
     float mass = 0.0f;
     float inverseMass = 0.0f;
     glm::mat3 worldInertia{1.0f};
@@ -82,9 +89,20 @@ public:
     glm::mat3 worldInverseInertia{1.0f};
     bool isStatic;
     bool islandVisited = false;
+    std::uint32_t solverSlot = 0; ///< in the solver's array of velocity changes, while islanded
     bool inWorld = false;
     float gravityScale = 1.0f;
     Collider* collider = nullptr;
     FtEntity* entity = nullptr;
     IntrusiveList<ConstraintEdge> edges; ///< constraints attached to this body, in creation order
+
+    /// One of the body's contacts and the body on its other side.
+    struct ContactLink
+    {
+        const RigidBody* other;
+        IConstraint* contact;
+    };
+    /// The body's contacts side by side, so finding one reads no constraint; in no set order.
+    std::vector<ContactLink> contacts;
 };
+} // namespace Fractyl

@@ -1,7 +1,9 @@
 #include "FractylPhysics/RigidBodyContact.h"
 
 #include "FractylPhysics/Collider.h"
+#include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/FtDebugDrawer.h"
+#include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/RigidBody.h"
 
 #include <algorithm>
@@ -9,7 +11,10 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <memory>
 
+namespace Fractyl
+{
 using glm::dot;
 using glm::vec3;
 
@@ -23,7 +28,7 @@ vec3 ToWorld(const Collider* collider, const vec3& local)
 /// The slack of a tangent row: relative speeds this small ask for no friction.
 float DeadZone(float x)
 {
-    const float magnitude = std::max(std::fabs(x) - 0.002f, 0.0f);
+    const float magnitude = std::max(std::fabs(x) - kFrictionDeadZone, 0.0f);
     return x > 0.0f ? magnitude : (x < 0.0f ? -magnitude : 0.0f);
 }
 
@@ -41,13 +46,39 @@ RigidBodyContact::RigidBodyContact(RigidBody* a, RigidBody* b) : IConstraint(a, 
     SetKind(kContactConstraintKind);
     friction = std::sqrt(a->GetFriction() * b->GetFriction());
     restitution = std::min(a->GetRestitution(), b->GetRestitution());
-    SizeImpulses(kMaxRows);
-    m_manifold.reserve(kMaxPoints + 1);
+    a->AddContact(b, this);
+    b->AddContact(a, this);
+}
+
+RigidBodyContact::~RigidBodyContact()
+{
+    // A body that is gone has cleared its side's owner.
+    if (edgeA.owner)
+        edgeA.owner->RemoveContact(this);
+    if (edgeB.owner)
+        edgeB.owner->RemoveContact(this);
+}
+
+void* RigidBodyContact::operator new(std::size_t size)
+{
+    ConstraintSolver* solver = s_solver;
+    if (solver && size <= solver->ContactPool().BlockSize())
+        return solver->ContactPool().Allocate();
+    return ::operator new(size);
+}
+
+void RigidBodyContact::operator delete(void* block)
+{
+    ConstraintSolver* solver = s_solver;
+    if (solver && solver->ContactPool().Owns(block))
+        solver->ContactPool().Free(block);
+    else
+        ::operator delete(block);
 }
 
 RigidBodyContact* CreateContact(RigidBody* a, RigidBody* b)
 {
-    return new RigidBodyContact(a, b);
+    return IConstraint::s_solver->Adopt(std::make_unique<RigidBodyContact>(a, b));
 }
 
 void RigidBodyContact::AddPoint(const ContactPoint& point, bool isNew)
@@ -67,14 +98,14 @@ void RigidBodyContact::Refresh()
         const vec3 wA = ToWorld(ca, p.localA);
         const vec3 wB = ToWorld(cb, p.localB);
         const float separation = dot(p.normal, wB - wA);
-        if (separation > 0.05f)
+        if (separation > kSeparationToDrop)
             return true;
         p.depth = -separation;
         const vec3 driftA = p.pointA - wA;
         const vec3 driftB = p.pointB - wB;
-        return !(dot(driftA, driftA) < 0.05f && dot(driftB, driftB) < 0.05f);
+        return !(dot(driftA, driftA) < kDriftToDrop2 && dot(driftB, driftB) < kDriftToDrop2);
     };
-    m_manifold.erase(std::remove_if(m_manifold.begin(), m_manifold.end(), stale), m_manifold.end());
+    m_count = static_cast<std::uint32_t>(std::remove_if(m_points, m_points + m_count, stale) - m_points);
 }
 
 void RigidBodyContact::Merge(const ContactPoint& point)
@@ -84,24 +115,25 @@ void RigidBodyContact::Merge(const ContactPoint& point)
     {
         const float length2 = dot(d, d);
         const float along = dot(normal, d);
-        return length2 - along * along > 0.9f * length2 && length2 > 0.05f;
+        return length2 - along * along > kMergeAcross * length2 && length2 > kMergeDistance2;
     };
-    for (auto it = m_manifold.begin(); it != m_manifold.end(); ++it)
+    ContactPoint* const end = m_points + m_count;
+    for (ContactPoint* it = m_points; it != end; ++it)
     {
         if (far(it->normal, it->pointA - point.pointA) && far(it->normal, it->pointB - point.pointB))
             continue;
         ContactPoint replacement = point;
         std::copy(std::begin(it->impulses), std::end(it->impulses), replacement.impulses);
-        m_manifold.erase(it);
-        m_manifold.push_back(replacement);
+        std::move(it + 1, end, it);
+        end[-1] = replacement;
         return;
     }
-    m_manifold.push_back(point);
+    m_points[m_count++] = point;
 }
 
 void RigidBodyContact::Reduce()
 {
-    const size_t count = m_manifold.size();
+    const size_t count = m_count;
     if (count < 4)
         return;
     bool keep[kMaxPoints + 1] = {};
@@ -113,7 +145,7 @@ void RigidBodyContact::Reduce()
         {
             if (keep[i])
                 continue;
-            const float s = score(m_manifold[i]);
+            const float s = score(m_points[i]);
             if (chosen == count || s > bestScore)
             {
                 chosen = i;
@@ -126,11 +158,11 @@ void RigidBodyContact::Reduce()
 
     // Deepest, farthest from it, farthest from their segment, then farthest from that plane.
     const size_t a = pick([](const ContactPoint& p) { return p.depth; });
-    const vec3 pa = m_manifold[a].pointA;
+    const vec3 pa = m_points[a].pointA;
     const size_t b = pick([&](const ContactPoint& p) { return glm::length(p.pointA - pa); });
-    const vec3 pb = m_manifold[b].pointA;
+    const vec3 pb = m_points[b].pointA;
     const size_t c = pick([&](const ContactPoint& p) { return DistanceToSegment(p.pointA, pa, pb); });
-    const vec3 pc = m_manifold[c].pointA;
+    const vec3 pc = m_points[c].pointA;
     const vec3 planeNormal = glm::cross(pb - pa, pc - pa);
     const float area2 = dot(planeNormal, planeNormal);
     const size_t d =
@@ -140,8 +172,7 @@ void RigidBodyContact::Reduce()
     // The fourth point goes when it adds no area: its projection falls inside the triangle.
     if (area2 > 0.0f)
     {
-        const vec3 q =
-            m_manifold[d].pointA - planeNormal * (dot(m_manifold[d].pointA - pa, planeNormal) / area2);
+        const vec3 q = m_points[d].pointA - planeNormal * (dot(m_points[d].pointA - pa, planeNormal) / area2);
         const float u = dot(glm::cross(pb - q, pc - q), planeNormal) / area2;
         const float v = dot(glm::cross(pc - q, pa - q), planeNormal) / area2;
         const float w = 1.0f - u - v;
@@ -149,19 +180,19 @@ void RigidBodyContact::Reduce()
             keep[d] = false;
     }
 
-    size_t out = 0;
+    std::uint32_t out = 0;
     for (size_t i = 0; i < count; ++i)
         if (keep[i])
-            m_manifold[out++] = m_manifold[i];
-    m_manifold.resize(out);
+            m_points[out++] = m_points[i];
+    m_count = out;
 }
 
-void RigidBodyContact::BuildJacobians(float)
+void RigidBodyContact::BuildJacobians(float dt)
 {
-    ClearRows();
+    BeginRows();
     const RigidBody& a = *bodyA;
     const RigidBody& b = *bodyB;
-    for (const ContactPoint& p : m_manifold)
+    for (const ContactPoint& p : Manifold())
     {
         const vec3 rA = p.pointA - a.position;
         const vec3 rB = p.pointB - b.position;
@@ -171,26 +202,34 @@ void RigidBodyContact::BuildJacobians(float)
     }
     ComputeEffectiveMasses();
 
-    const float points = static_cast<float>(m_manifold.size());
-    for (size_t k = 0; k < m_manifold.size(); ++k)
+    // Friction holds at most the pair's weight over one step, shared among the points. The mass
+    // is the pair's linear one (a static side adds no inverse mass), so a box's corner, where
+    // rotation makes the row light, grips no harder than its face.
+    const float points = static_cast<float>(m_count);
+    const float inverseMassSum = a.inverseMass + b.inverseMass;
+    const float pairMass = inverseMassSum > 0.0f ? 1.0f / inverseMassSum : 0.0f;
+    const FtPhysics* world = FtPhysics::Current();
+    const float weightImpulse = world ? glm::length(world->gravity) * dt * pairMass : 0.0f;
+    const float tangentBound = points > 0.0f ? friction * weightImpulse / points : 0.0f;
+    SolverRow* rows = Rows();
+    for (std::uint32_t k = 0; k < m_count; ++k)
     {
-        const ContactPoint& p = m_manifold[k];
-        const size_t n = 3 * k;
+        const ContactPoint& p = m_points[k];
+        SolverRow* row = rows + 3 * k;
 
-        // Normal: bounce above an approach speed of 0.5, push out penetration beyond the slop.
+        // Normal: bounce above the threshold speed, push out penetration beyond the slop.
         const float approach = -dot(p.normal, b.linearVelocity - a.linearVelocity);
-        lo.push_back(0.0f);
-        hi.push_back(FLT_MAX);
-        rhs.push_back(restitution * std::max(approach - 0.5f, 0.0f) +
-                      10.0f * std::max(p.depth - 0.05f, 0.0f) - (VelocityA(n) + VelocityB(n)));
+        row[0].lo = 0.0f;
+        row[0].hi = FLT_MAX;
+        row[0].rhs = restitution * std::max(approach - kBounceThreshold, 0.0f) +
+                     kPushOutRate * std::max(p.depth - kContactSlop, 0.0f) -
+                     (VelocityA(row[0]) + VelocityB(row[0]));
 
-        // Tangents: friction bounded by a fixed normal load shared among the points.
-        for (size_t t = n + 1; t <= n + 2; ++t)
+        for (int t = 1; t <= 2; ++t)
         {
-            const float f = friction * 9.8f * effMass[t] / points;
-            lo.push_back(-f);
-            hi.push_back(f);
-            rhs.push_back(-(DeadZone(VelocityA(t)) + DeadZone(VelocityB(t))));
+            row[t].lo = -tangentBound;
+            row[t].hi = tangentBound;
+            row[t].rhs = -(DeadZone(VelocityA(row[t])) + DeadZone(VelocityB(row[t])));
         }
     }
     WarmStartAccumulators();
@@ -198,16 +237,17 @@ void RigidBodyContact::BuildJacobians(float)
 
 void RigidBodyContact::PostSolve()
 {
-    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < delta.size(); ++k)
-        for (size_t r = 0; r < 3; ++r)
-            m_manifold[k].impulses[r] = delta[3 * k + r];
+    // The step's whole impulse of each point, so the next step starts where this one ended.
+    for (std::uint32_t k = 0; k < m_count; ++k)
+        for (std::uint32_t r = 0; r < 3; ++r)
+            m_points[k].impulses[r] = lambda[3 * k + r];
 }
 
 void RigidBodyContact::WarmStart()
 {
-    for (size_t k = 0; k < m_manifold.size() && 3 * k + 2 < lambda.size(); ++k)
-        for (size_t r = 0; r < 3; ++r)
-            lambda[3 * k + r] = m_manifold[k].impulses[r];
+    for (std::uint32_t k = 0; k < m_count; ++k)
+        for (std::uint32_t r = 0; r < 3; ++r)
+            lambda[3 * k + r] = m_points[k].impulses[r];
 }
 
 void RigidBodyContact::DebugDraw()
@@ -216,7 +256,7 @@ void RigidBodyContact::DebugDraw()
     if (!drawer)
         return;
     const vec3 white(1.0f);
-    for (const ContactPoint& p : m_manifold)
+    for (const ContactPoint& p : Manifold())
     {
         drawer->points.push_back({p.pointA, vec3(1, 0, 1)});
         drawer->points.push_back({p.pointB, vec3(1, 0, 1)});
@@ -226,3 +266,4 @@ void RigidBodyContact::DebugDraw()
         drawer->lines.push_back({p.pointB, p.pointB + p.normal * (p.depth + 1.0f), white});
     }
 }
+} // namespace Fractyl

@@ -4,22 +4,11 @@
 
 #include <glm/glm.hpp>
 
+namespace Fractyl
+{
 AABB Shape::ComputeAABB(const Collider* collider) const
 {
-    const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-    const glm::vec3 min(Support(-x, collider).x, Support(-y, collider).y, Support(-z, collider).z);
-    const glm::vec3 max(Support(x, collider).x, Support(y, collider).y, Support(z, collider).z);
-    return AABB::FromMinMax(min, max);
-}
-
-glm::vec3 Shape::LocalDirection(const glm::vec3& direction, const Collider* collider)
-{
-    return glm::transpose(glm::mat3(collider->world)) * direction;
-}
-
-glm::vec3 Shape::ToWorld(const glm::vec3& local, const Collider* collider)
-{
-    return glm::vec3(collider->world * glm::vec4(local, 1.0f));
+    return SupportBox([this](const glm::vec3& d, const Collider* c) { return Support(d, c); }, collider);
 }
 
 glm::vec3 Shape::FarthestVertex(const glm::vec3* vertices, int count, const glm::vec3& direction)
@@ -37,3 +26,4 @@ glm::vec3 Shape::FarthestVertex(const glm::vec3* vertices, int count, const glm:
     }
     return vertices[best];
 }
+} // namespace Fractyl

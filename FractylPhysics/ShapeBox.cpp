@@ -3,11 +3,11 @@
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/FtMath.h"
 
-glm::vec3 ShapeBox::Support(const glm::vec3& direction, const Collider* collider) const
+namespace Fractyl
 {
-    const glm::vec3 l = LocalDirection(direction, collider);
-    const glm::vec3 corner(FtMath::Sign(l.x), FtMath::Sign(l.y), FtMath::Sign(l.z));
-    return ToWorld(halfSize * corner, collider);
+AABB ShapeBox::ComputeAABB(const Collider* collider) const
+{
+    return SupportBox(&BoxSupport, collider);
 }
 
 glm::mat3 ShapeBox::ComputeInertia(float mass, const Collider* collider) const
@@ -26,3 +26,4 @@ float ShapeBox::ComputeVolume(const Collider* collider) const
     const glm::vec3 e = 2.0f * collider->scale;
     return e.x * e.y * e.z;
 }
+} // namespace Fractyl

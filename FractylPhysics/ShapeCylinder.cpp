@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace Fractyl
+{
 glm::vec3 ShapeCylinder::Support(const glm::vec3& direction, const Collider* collider) const
 {
     const glm::vec3 l = LocalDirection(direction, collider);
@@ -33,3 +35,4 @@ float ShapeCylinder::ComputeVolume(const Collider* collider) const
     const float r = radius * collider->scale.x;
     return 3.1415927f * r * r * (2.0f * halfHeight * collider->scale.z);
 }
+} // namespace Fractyl

@@ -4,13 +4,16 @@
 
 #include "FractylPhysics/Shape.h"
 
+namespace Fractyl
+{
 class ShapeCylinder : public ShapeRound
 {
 public:
-    ShapeCylinder() : ShapeRound(e_shapeSphere, 1.0f) {}
+    ShapeCylinder() : ShapeRound(e_shapeCylinder, 1.0f) {}
     glm::vec3 Support(const glm::vec3& direction, const Collider* collider) const override;
     glm::mat3 ComputeInertia(float mass, const Collider* collider) const override;
     float ComputeVolume(const Collider* collider) const override;
 
     float halfHeight = 1.0f;
 };
+} // namespace Fractyl

@@ -2,6 +2,8 @@
 
 #include "FractylPhysics/Collider.h"
 
+namespace Fractyl
+{
 glm::vec3 ShapePyramid::Support(const glm::vec3& direction, const Collider* collider) const
 {
     return ToWorld(FarthestVertex(vertices, 5, LocalDirection(direction, collider)), collider);
@@ -17,3 +19,4 @@ float ShapePyramid::ComputeVolume(const Collider* collider) const
     const glm::vec3 e = 2.0f * collider->scale;
     return e.x * e.y * e.z / 3.0f;
 }
+} // namespace Fractyl

@@ -2,6 +2,8 @@
 
 #include "FractylPhysics/Collider.h"
 
+namespace Fractyl
+{
 glm::vec3 ShapeRegTet::Support(const glm::vec3& direction, const Collider* collider) const
 {
     return ToWorld(FarthestVertex(vertices, 4, LocalDirection(direction, collider)), collider);
@@ -17,3 +19,4 @@ float ShapeRegTet::ComputeVolume(const Collider* collider) const
     const glm::vec3 s = collider->scale;
     return s.x * s.y * s.z / 6.0f;
 }
+} // namespace Fractyl

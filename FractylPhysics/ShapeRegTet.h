@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/Shape.h"
 
+namespace Fractyl
+{
 class ShapeRegTet : public Shape
 {
 public:
@@ -15,3 +17,4 @@ public:
 
     glm::vec3 vertices[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
+} // namespace Fractyl

@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+namespace Fractyl
+{
 glm::vec3 ShapeSphere::Support(const glm::vec3& direction, const Collider* collider) const
 {
     const float length = glm::length(direction);
@@ -33,3 +35,4 @@ AABB ShapeSphere::ComputeAABB(const Collider* collider) const
     box.UpdateMetrics();
     return box;
 }
+} // namespace Fractyl

@@ -3,6 +3,8 @@
 
 #include "FractylPhysics/Shape.h"
 
+namespace Fractyl
+{
 class ShapeSphere : public ShapeRound
 {
 public:
@@ -12,3 +14,4 @@ public:
     float ComputeVolume(const Collider* collider) const override;
     AABB ComputeAABB(const Collider* collider) const override;
 };
+} // namespace Fractyl

@@ -3,6 +3,10 @@
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/Shape.h"
 
+#include <glm/geometric.hpp>
+
+namespace Fractyl
+{
 namespace
 {
 /// Spheres and cylinders share the type id; both carry their radius first.
@@ -11,8 +15,6 @@ float Radius(const Shape* shape)
     return static_cast<const ShapeRound*>(shape)->radius;
 }
 } // namespace
-
-#include <glm/geometric.hpp>
 
 bool SphereSphereDetection::Test(Collider* a, Collider* b, bool noContact)
 {
@@ -43,3 +45,4 @@ bool SphereSphereDetection::Test(Collider* a, Collider* b, bool noContact)
         DeliverContactPoint(a, b, point);
     return true;
 }
+} // namespace Fractyl

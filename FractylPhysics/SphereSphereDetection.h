@@ -4,8 +4,11 @@
 
 #include "FractylPhysics/NarrowPhase.h"
 
+namespace Fractyl
+{
 class SphereSphereDetection : public NarrowPhase
 {
 public:
     bool Test(Collider* a, Collider* b, bool noContact) override;
 };
+} // namespace Fractyl

@@ -5,6 +5,8 @@
 #include "FractylPhysics/FEMManager.h"
 #include "FractylPhysics/FtPhysics.h"
 
+namespace Fractyl
+{
 namespace
 {
 // The cloth and finite-element managers are the world's systems; a world without finite elements
@@ -48,3 +50,4 @@ ConstraintSolverTask::ConstraintSolverTask(FtPhysics* world) : StepTask(&Run<Con
 FEMManagerUpdateTask::FEMManagerUpdateTask(FtPhysics* world) : StepTask(&Run<FiniteElements>, world) {}
 IntegratePositionsTask::IntegratePositionsTask(FtPhysics* world) : StepTask(&Run<Positions>, world) {}
 EntityManagerUpdateTask::EntityManagerUpdateTask(FtPhysics* world) : StepTask(&Run<Entities>, world) {}
+} // namespace Fractyl

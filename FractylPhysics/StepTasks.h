@@ -4,6 +4,8 @@
 
 #include "FractylPhysics/Task.h"
 
+namespace Fractyl
+{
 class FtPhysics;
 
 /// A step task bound to the world whose phase it runs.
@@ -37,3 +39,4 @@ FT_STEP_TASK(FEMManagerUpdateTask)
 FT_STEP_TASK(IntegratePositionsTask)
 FT_STEP_TASK(EntityManagerUpdateTask)
 #undef FT_STEP_TASK
+} // namespace Fractyl

@@ -1,3 +1,6 @@
 #include "FractylPhysics/Task.h"
 
+namespace Fractyl
+{
 Task::Task(WorkFunction workFunction) : work(workFunction), argument(this) {}
+} // namespace Fractyl

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace Fractyl
+{
 class Task
 {
 public:
@@ -27,3 +29,4 @@ public:
     uint8_t reserved = 0;
     float step = 0.0f; ///< seconds, the length of the full step being run
 };
+} // namespace Fractyl

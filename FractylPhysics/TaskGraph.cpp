@@ -2,6 +2,8 @@
 
 #include "FractylPhysics/Task.h"
 
+namespace Fractyl
+{
 TaskGraph::TaskGraph()
 {
     m_nodes.reserve(10);
@@ -57,3 +59,4 @@ void TaskGraph::ResetAll()
     for (Node& node : m_nodes)
         node.task->Reset();
 }
+} // namespace Fractyl

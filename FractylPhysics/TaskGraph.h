@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace Fractyl
+{
 class Task;
 
 class TaskGraph
@@ -28,3 +30,4 @@ private:
     };
     std::vector<Node> m_nodes;
 };
+} // namespace Fractyl

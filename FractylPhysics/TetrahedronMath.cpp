@@ -10,6 +10,9 @@ namespace Fractyl
 {
 namespace
 {
+/// A tetrahedron flatter than this, as a fraction of its longest edge cubed, is left out: its
+/// inverse edge matrix would be all rounding error. A regular one has about 0.118.
+constexpr float kMinRelativeVolume = 1e-6f;
 /// Below this length a column of the deformation gradient counts as collapsed.
 constexpr float kCollapsedColumn = 1e-12f;
 
@@ -52,6 +55,15 @@ ShapeGradients ShapeGradients::From(const glm::mat3& inverse)
 float TetrahedronVolume(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d)
 {
     return glm::dot(b - a, glm::cross(c - a, d - a)) / 6.0f;
+}
+
+bool UsableTetrahedron(const std::array<glm::vec3, 4>& x, float volume)
+{
+    float longest = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            longest = std::max(longest, glm::length(x[j] - x[i]));
+    return volume >= kMinRelativeVolume * longest * longest * longest && std::isfinite(volume);
 }
 
 glm::mat3 RestEdgesInverse(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d)
@@ -122,6 +134,17 @@ Voigt Strain(const ShapeGradients& g, const std::array<glm::vec3, 4>& d)
         e[5] += z * d[k].y + y * d[k].z;
     }
     return e;
+}
+
+StressMatrix ComputeStressMatrix(const ShapeGradients& g, int i, const ElasticConstants& d)
+{
+    const float x = g.x[i], y = g.y[i], z = g.z[i];
+    return {{{d.d0 * x, d.d1 * y, d.d1 * z},
+             {d.d1 * x, d.d0 * y, d.d1 * z},
+             {d.d1 * x, d.d1 * y, d.d0 * z},
+             {d.d2 * y, d.d2 * x, 0.0f},
+             {d.d2 * z, 0.0f, d.d2 * x},
+             {0.0f, d.d2 * z, d.d2 * y}}};
 }
 
 void UpdatePlasticStrain(Voigt& plastic, const Voigt& total, float yield, float creep, float max, float dt)

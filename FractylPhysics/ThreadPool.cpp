@@ -2,7 +2,10 @@
 
 #include "FractylPhysics/TaskGraph.h"
 
-ThreadPool::ThreadPool(unsigned workerCount) : m_slots(new Slot[workerCount]), m_count(workerCount)
+namespace Fractyl
+{
+ThreadPool::ThreadPool(unsigned workerCount)
+    : m_slots(std::make_unique<Slot[]>(workerCount)), m_count(workerCount)
 {
     m_threads.reserve(workerCount);
     for (unsigned i = 0; i < workerCount; ++i)
@@ -95,3 +98,4 @@ void ThreadPool::WorkerLoop(unsigned index)
         m_finished.notify_all();
     }
 }
+} // namespace Fractyl

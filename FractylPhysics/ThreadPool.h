@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace Fractyl
+{
 class TaskGraph;
 
 class ThreadPool
@@ -49,3 +51,4 @@ private:
     unsigned m_finishedTasks = 0; ///< guarded by m_mutex; grows with every finished task
     std::unique_ptr<TaskGraph> m_graph;
 };
+} // namespace Fractyl

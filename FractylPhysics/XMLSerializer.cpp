@@ -3,9 +3,14 @@
 #include "FractylPhysics/PhysicsLog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+namespace Fractyl
+{
 bool XMLSerializer::Open(const std::string& path)
 {
     m_current = nullptr;
@@ -66,16 +71,16 @@ const char* XMLSerializer::ValueText(const tinyxml2::XMLElement* value)
     return text && text->Value() ? text->Value() : "";
 }
 
-void XMLSerializer::ReadInt(const char* key, int* out)
+bool XMLSerializer::ReadInt(const char* key, int* out)
 {
-    if (const tinyxml2::XMLElement* value = FindValue("int", key))
-        *out = std::atoi(ValueText(value));
+    const tinyxml2::XMLElement* value = FindValue("int", key);
+    return !value || ParseInt(ValueText(value), *out);
 }
 
-void XMLSerializer::ReadFloat(const char* key, float* out)
+bool XMLSerializer::ReadFloat(const char* key, float* out)
 {
-    if (const tinyxml2::XMLElement* value = FindValue("float", key))
-        *out = static_cast<float>(std::atof(ValueText(value)));
+    const tinyxml2::XMLElement* value = FindValue("float", key);
+    return !value || ParseFloat(ValueText(value), *out);
 }
 
 void XMLSerializer::ReadString(const char* key, std::string& out)
@@ -83,3 +88,41 @@ void XMLSerializer::ReadString(const char* key, std::string& out)
     if (const tinyxml2::XMLElement* value = FindValue("string", key))
         out = ValueText(value);
 }
+
+bool XMLSerializer::ReadText(const char* element, const char* key, std::string& out)
+{
+    const tinyxml2::XMLElement* value = FindValue(element, key);
+    if (value)
+        out = ValueText(value);
+    return value != nullptr;
+}
+
+namespace
+{
+/// Nothing but white space from here on.
+bool OnlySpaceLeft(const char* rest)
+{
+    while (std::isspace(static_cast<unsigned char>(*rest)))
+        ++rest;
+    return *rest == '\0';
+}
+} // namespace
+
+bool ParseFloat(const char* text, float& out)
+{
+    // Through double, as atof reads it; what a float cannot hold becomes an infinity. Without a
+    // number at all the end stays at the start.
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    out = std::fabs(number) > FLT_MAX ? static_cast<float>(std::copysign(HUGE_VAL, number))
+                                      : static_cast<float>(number);
+    return OnlySpaceLeft(end);
+}
+
+bool ParseInt(const char* text, int& out)
+{
+    char* end = nullptr;
+    out = static_cast<int>(std::strtol(text, &end, 10));
+    return OnlySpaceLeft(end);
+}
+} // namespace Fractyl

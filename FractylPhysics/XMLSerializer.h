@@ -6,6 +6,8 @@
 
 #include <tinyxml2.h>
 
+namespace Fractyl
+{
 class XMLSerializer : public ISerializer
 {
 public:
@@ -15,9 +17,10 @@ public:
     bool Next() override;
     void ReadType(std::string& out) override;
     void ReadTag(std::string& out) override;
-    void ReadInt(const char* key, int* out) override;
-    void ReadFloat(const char* key, float* out) override;
+    bool ReadInt(const char* key, int* out) override;
+    bool ReadFloat(const char* key, float* out) override;
     void ReadString(const char* key, std::string& out) override;
+    bool ReadText(const char* element, const char* key, std::string& out) override;
 
 private:
     /// The text of the first child element of that name whose "name" is key, or null.
@@ -27,3 +30,4 @@ private:
     tinyxml2::XMLDocument m_document;
     const tinyxml2::XMLElement* m_current = nullptr;
 };
+} // namespace Fractyl

@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)
 find_package(tinyxml2 REQUIRED)
+find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.2)
 
 # nglib, Netgen's mesh library (libnglib-dev). Its CMake package names the netgen program as well,

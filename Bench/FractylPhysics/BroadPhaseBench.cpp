@@ -1,6 +1,7 @@
 // One broad-phase step (box refresh and pair list) for N boxes that drift and bounce inside a
 // cube, in this library and in Bullet's btDbvtBroadphase, with the same boxes in the same places.
-// Moving the boxes is not timed.
+// Moving the boxes is not timed. Bullet's run also reports the ratio of the two thread times per
+// step (FractylPhysics / Bullet).
 
 #include "FractylPhysics/Collider.h"
 #include "FractylPhysics/DynamicTreeBroadPhase.h"
@@ -10,13 +11,28 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace
 {
+using namespace Fractyl;
+
 constexpr float kHalfSize = 0.5f;
+
+/// The calling thread's processor time in microseconds.
+double ThreadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec * 1e-3;
+}
+
+/// Thread microseconds per step of the latest run of this library's broad phase, by box count.
+std::map<int, double> s_fractylMicroseconds;
 constexpr float kStep = 1.0f / 120.0f;
 
 /// The boxes' centres and velocities; the same seed gives both engines the same scene.
@@ -67,6 +83,7 @@ void FractylBroadPhase(benchmark::State& state)
     }
 
     std::size_t pairs = 0;
+    double timed = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -78,11 +95,14 @@ void FractylBroadPhase(benchmark::State& state)
         }
         state.ResumeTiming();
 
+        const double begin = ThreadMicroseconds();
         broadPhase.Update(kStep);
         pairs = broadPhase.ComputePairs().size();
+        timed += ThreadMicroseconds() - begin;
         benchmark::DoNotOptimize(pairs);
     }
     state.counters["pairs"] = static_cast<double>(pairs);
+    s_fractylMicroseconds[static_cast<int>(state.range(0))] = timed / static_cast<double>(state.iterations());
 }
 
 void BulletBroadPhase(benchmark::State& state)
@@ -107,6 +127,7 @@ void BulletBroadPhase(benchmark::State& state)
     }
 
     int pairs = 0;
+    double timed = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -118,6 +139,7 @@ void BulletBroadPhase(benchmark::State& state)
         }
         state.ResumeTiming();
 
+        const double begin = ThreadMicroseconds();
         for (std::size_t i = 0; i < objects.size(); ++i)
         {
             btVector3 min, max;
@@ -126,13 +148,21 @@ void BulletBroadPhase(benchmark::State& state)
         }
         broadPhase.calculateOverlappingPairs(&dispatcher);
         pairs = broadPhase.getOverlappingPairCache()->getNumOverlappingPairs();
+        timed += ThreadMicroseconds() - begin;
         benchmark::DoNotOptimize(pairs);
     }
     state.counters["pairs"] = pairs;
+    const int count = static_cast<int>(state.range(0));
+    if (s_fractylMicroseconds.contains(count))
+        state.counters["ratio"] =
+            s_fractylMicroseconds[count] / (timed / static_cast<double>(state.iterations()));
     for (btBroadphaseProxy* proxy : proxies)
         broadPhase.destroyProxy(proxy, &dispatcher);
 }
 } // namespace
 
-BENCHMARK(FractylBroadPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BulletBroadPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Each size in both engines before the next, so the ratio compares runs made side by side.
+BENCHMARK(FractylBroadPhase)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulletBroadPhase)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FractylBroadPhase)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulletBroadPhase)->Arg(10000)->Unit(benchmark::kMicrosecond);

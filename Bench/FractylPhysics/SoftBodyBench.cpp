@@ -6,6 +6,7 @@
 // from the same start, to the same residual; the library's whole step is timed as well. The
 // peers' runs report the ratio of the times (FractylPhysics / peer), in thread processor time.
 
+#include "Bench/FractylPhysics/BenchTiming.h"
 #include "FractylPhysics/ClothManager.h"
 #include "FractylPhysics/FEM.h"
 #include "FractylPhysics/Netgen.h"
@@ -18,7 +19,6 @@
 #include <Eigen/SparseCore>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +26,8 @@
 
 namespace
 {
+using BenchTiming::Timed;
+
 constexpr int kClothSize = 32;
 constexpr float kSpacing = 0.1f;
 constexpr float kStep = 1.0f / 120.0f;
@@ -38,25 +40,6 @@ double s_fractylSolve = 0.0;
 std::filesystem::path Scratch(const std::string& name)
 {
     return std::filesystem::temp_directory_path() / ("FractylSoftBodyBench_" + name);
-}
-
-/// Milliseconds of this thread's processor time, which other work on a shared machine does not
-/// inflate.
-double ThreadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-template <class Work> double Timed(benchmark::State& state, Work work)
-{
-    const double begin = ThreadMilliseconds();
-    for (auto _ : state)
-        work();
-    const double perIteration = (ThreadMilliseconds() - begin) / static_cast<double>(state.iterations());
-    state.counters["ms"] = perIteration;
-    return perIteration;
 }
 
 void FractylCloth(benchmark::State& state)
@@ -114,7 +97,7 @@ struct Beam
         MeshFixtures::Save(MeshFixtures::Beam(11, 4, 4, 0.1f), file.string());
         const std::optional<Fractyl::VolumeMesh> mesh = Fractyl::LoadVolumeMesh(file.string());
         std::filesystem::remove(file);
-        Material material;
+        Fractyl::Material material;
         material.density = 100.0f;
         material.youngsModulus = 1e6f;
         material.poissonsRatio = 0.3f;

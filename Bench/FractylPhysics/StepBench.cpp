@@ -1,9 +1,10 @@
-// Whole world steps: 1,000 turned boxes of half size 0.5 falling from a loose grid into a heap
-// on a static ground box for ten seconds, in this library and in Bullet's
+// Whole world steps: 100, 1,000 and 4,000 turned boxes of half size 0.5 falling from a loose grid
+// into a heap on a static ground box for ten seconds, in this library and in Bullet's
 // btDiscreteDynamicsWorld, with the same boxes, 1/120 s steps and ten solver iterations. Every
-// iteration is one step; the counters report the penetration of the heap's contacts after the
-// last step and how many boxes on the ground still move (how far the heap is from rest);
-// Bullet's run also reports the ratio of the two times per step (FractylPhysics / Bullet).
+// iteration is one step, timed in thread time; the counters report the penetration of the heap's
+// contacts after the last step and how many boxes on the ground still move (how far the heap is
+// from rest). Bullet's run also reports the ratio of the two times per step (FractylPhysics /
+// Bullet), and each 4,000-box run how much dearer its step is than at 1,000 boxes.
 
 #include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/FractylPhysics.h"
@@ -15,26 +16,36 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace
 {
-constexpr int kBoxes = 1000;
+using namespace Fractyl;
+
 constexpr float kStep = 1.0f / 120.0f;
 constexpr int kStepsToRest = 1200; ///< ten seconds: the heap has fallen and nearly settled
 constexpr float kFriction = 0.5f;
 
-/// Where box i starts: ten layers of a 10 x 10 grid, 1.8 apart, so no two boxes overlap in any
-/// turn.
-glm::vec3 Start(int i)
+/// Boxes per row of the grid: 10 up to 1,000 boxes (one to ten layers), 20 beyond.
+int GridSide(int boxes)
 {
-    const int x = i % 10, y = (i / 10) % 10, z = i / 100;
-    return {x * 1.8f - 8.1f, y * 1.8f - 8.1f, 1.0f + z * 1.8f};
+    return boxes > 1000 ? 20 : 10;
+}
+
+/// Where box i of n starts: layers of a square grid, 1.8 apart, so no two boxes overlap in any
+/// turn.
+glm::vec3 Start(int i, int n)
+{
+    const int side = GridSide(n);
+    const int x = i % side, y = (i / side) % side, z = i / (side * side);
+    const float centre = (side - 1) * 0.9f;
+    return {x * 1.8f - centre, y * 1.8f - centre, 1.0f + z * 1.8f};
 }
 
 /// How box i starts turned: the same seeded random rotation for both engines, so the boxes land
@@ -45,6 +56,15 @@ glm::quat Turn(int i)
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     const float x = unit(random), y = unit(random), z = unit(random), w = unit(random);
     return glm::normalize(glm::quat(w, x, y, z));
+}
+
+/// The calling thread's processor time in milliseconds: the machine is shared, so wall time
+/// would count other programs' work.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec * 1e-6;
 }
 
 struct Penetration
@@ -81,7 +101,7 @@ void Report(benchmark::State& state, const Penetration& p)
 class FractylScene
 {
 public:
-    FractylScene()
+    explicit FractylScene(int boxes)
     {
         m_dir = std::filesystem::temp_directory_path() / "FractylStepBench";
         std::filesystem::create_directories(m_dir);
@@ -98,8 +118,8 @@ public:
         m_world->Init();
         m_world->LoadResources(resources.c_str());
         Add({30, 30, 1}, {0, 0, -1}, glm::quat(1, 0, 0, 0), true);
-        for (int i = 0; i < kBoxes; ++i)
-            Add({0.5f, 0.5f, 0.5f}, Start(i), Turn(i), false);
+        for (int i = 0; i < boxes; ++i)
+            Add({0.5f, 0.5f, 0.5f}, Start(i, boxes), Turn(i), false);
     }
     ~FractylScene()
     {
@@ -114,7 +134,7 @@ public:
         Penetration p;
         const ConstraintSolver& solver = *static_cast<FtPhysics*>(m_world)->Solver();
         for (const IConstraint* c = solver.Pending().head; c; c = c->next)
-            if (c->kind == 0)
+            if (c->kind == kContactConstraintKind)
                 for (const ContactPoint& point : static_cast<const RigidBodyContact*>(c)->Manifold())
                     p.Add(std::max(point.depth, 0.0f));
         for (const RigidBody* b = static_cast<FtPhysics*>(m_world)->bodies.first; b; b = b->next)
@@ -145,15 +165,15 @@ private:
 class BulletScene
 {
 public:
-    BulletScene()
+    explicit BulletScene(int boxes)
         : m_dispatcher(&m_configuration), m_world(&m_dispatcher, &m_broadPhase, &m_solver, &m_configuration),
           m_groundShape(btVector3(30, 30, 1)), m_boxShape(btVector3(0.5f, 0.5f, 0.5f))
     {
         m_world.setGravity(btVector3(0, 0, -9.8f));
         m_world.getSolverInfo().m_numIterations = 10;
         Add(&m_groundShape, {0, 0, -1}, glm::quat(1, 0, 0, 0), 0.0f);
-        for (int i = 0; i < kBoxes; ++i)
-            Add(&m_boxShape, Start(i), Turn(i), 1.0f);
+        for (int i = 0; i < boxes; ++i)
+            Add(&m_boxShape, Start(i, boxes), Turn(i), 1.0f);
     }
     ~BulletScene()
     {
@@ -212,33 +232,43 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> m_bodies;
 };
 
-/// Milliseconds per step of the latest run of the library's pile, for Bullet's run to compare with.
-double s_fractylMilliseconds = 0.0;
+/// Thread milliseconds per step of the latest run of each engine's pile, by box count.
+std::map<int, double> s_fractylMilliseconds;
+std::map<int, double> s_bulletMilliseconds;
 
-template <class Scene> double PileStep(benchmark::State& state)
+template <class Scene> void PileStep(benchmark::State& state, std::map<int, double>& times)
 {
-    Scene scene;
-    const auto begin = std::chrono::steady_clock::now();
+    const int boxes = static_cast<int>(state.range(0));
+    Scene scene(boxes);
+    const double begin = ThreadMilliseconds();
     for (auto _ : state)
         scene.Step();
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - begin;
+    const double perStep = (ThreadMilliseconds() - begin) / static_cast<double>(state.iterations());
     Report(state, scene.Measure());
-    const double perStep = elapsed.count() / static_cast<double>(state.iterations());
     state.counters["ms_step"] = perStep;
-    return perStep;
+    times[boxes] = perStep;
+    if (boxes > 1000 && times.contains(1000))
+        state.counters["growth"] = perStep / times[1000];
 }
 
 void FractylPile(benchmark::State& state)
 {
-    s_fractylMilliseconds = PileStep<FractylScene>(state);
+    PileStep<FractylScene>(state, s_fractylMilliseconds);
 }
+
 void BulletPile(benchmark::State& state)
 {
-    const double perStep = PileStep<BulletScene>(state);
-    if (s_fractylMilliseconds > 0.0)
-        state.counters["ratio"] = s_fractylMilliseconds / perStep;
+    PileStep<BulletScene>(state, s_bulletMilliseconds);
+    const int boxes = static_cast<int>(state.range(0));
+    if (s_fractylMilliseconds.contains(boxes))
+        state.counters["ratio"] = s_fractylMilliseconds[boxes] / s_bulletMilliseconds[boxes];
 }
 } // namespace
 
-BENCHMARK(FractylPile)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BulletPile)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
+// Each size in both engines before the next, so the ratio compares runs made side by side.
+BENCHMARK(FractylPile)->Arg(100)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BulletPile)->Arg(100)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(FractylPile)->Arg(1000)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BulletPile)->Arg(1000)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(FractylPile)->Arg(4000)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BulletPile)->Arg(4000)->Iterations(kStepsToRest)->Unit(benchmark::kMillisecond);

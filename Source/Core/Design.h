@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <shared_mutex>
-#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -158,8 +157,8 @@ private:
     /// Reports a block that cannot be read, naming the file, the block and what is wrong, on
     /// standard error and in the core log, then raises the assertion text from the caller's line.
     static void RejectBlock(const TextSerializer& file, const std::string& blockName, const std::string& what,
-                            const char* assertion,
-                            const std::source_location& where = std::source_location::current());
+                            const char* assertion, const char* sourceFile = __builtin_FILE(),
+                            int sourceLine = __builtin_LINE());
     /// The component meta type registered under the class name; null for any other name.
     static const meta::ComponentType* ComponentMetaOf(const std::string& className);
     /// A new component of the class from its meta type's allocate function, or null after a report.

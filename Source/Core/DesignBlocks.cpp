@@ -12,11 +12,11 @@
 #include <mutex>
 
 void Design::RejectBlock(const TextSerializer& file, const std::string& blockName, const std::string& what,
-                         const char* assertion, const std::source_location& where)
+                         const char* assertion, const char* sourceFile, int sourceLine)
 {
     Base::ReportProblem(Base::ReportName(file.GetPath()) + ": block [" + Base::ReportName(blockName) +
                         "]: " + what);
-    ASSERT_AT(false, assertion, where.file_name(), static_cast<int>(where.line()));
+    ASSERT_AT(false, assertion, sourceFile, sourceLine);
 }
 
 Design::BlockType Design::ReadBlockType(const TextSerializer& file, int block)

@@ -4,6 +4,17 @@
 
 #include <cmath>
 
+namespace
+{
+// The gameplay library reads a clip's length through the asset pipeline's header alone, without
+// linking it; the sanitizer's check of the clip's dynamic type would need the class's type
+// information from that library, so it is left out of this one read.
+[[gnu::no_sanitize("vptr")]] float ClipLength(const AnimationData& clip)
+{
+    return clip.duration;
+}
+} // namespace
+
 float AnimationControlRoutine::FacingYaw(const glm::vec2& direction)
 {
     // The negated y keeps the sign of a zero, so (0, 0) faces pi.
@@ -57,13 +68,14 @@ void AnimationControlRoutine::PlayRequests(AnimationController& controller, Anim
         return;
 
     controller.currAnim = request;
+    const float length = ClipLength(*data);
     if (request.requestedDuration <= 0.0f)
     {
-        controller.currAnim.requestedDuration = data->duration;
+        controller.currAnim.requestedDuration = length;
         animation.animationSpeed = 1.0f;
     }
     else
-        animation.animationSpeed = data->duration / request.requestedDuration;
+        animation.animationSpeed = length / request.requestedDuration;
 
     animation.previousAnimation = animation.currentAnimation;
     animation.currentAnimation = clip;

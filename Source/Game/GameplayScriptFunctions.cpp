@@ -5,6 +5,7 @@
 #include "Core/DestroyEntity.h"
 #include "Core/GameSettings.h"
 #include "Game/GlobalBlackboardComponent.h"
+#include "Game/LiveEntities.h"
 #include "Game/PlayerData.h"
 #include "Graphics/ShadowBufferComponent.h"
 
@@ -23,12 +24,6 @@ constexpr int kRespawnHealth = 100;
 constexpr const char* kHealthBurstName = "EMITTER_HEALTH_BURST";
 /// Where each slot's player respawns, around the point asked for.
 const glm::vec3 kRespawnOffsets[MAX_PLAYERS] = {{0, 4, 2}, {4, 0, 2}, {-4, 0, 2}, {0, -4, 2}};
-
-Entity* LiveEntity(unsigned id)
-{
-    const Design* design = Design::GetInstance();
-    return design && id != 0 ? design->LookUpEntity(id) : nullptr;
-}
 
 PlayerData* Slots(std::size_t& count)
 {
@@ -186,7 +181,7 @@ void SetAllPlayerInputActive(bool active)
     for (std::size_t i = 0; i < count; ++i)
     {
         slots[i].m_inputActive = active;
-        const Entity* player = LiveEntity(slots[i].m_playerID);
+        const Entity* player = LiveEntities::Find(slots[i].m_playerID);
         ResourceStore* store = player ? player->GetComponent<ResourceStore>() : nullptr;
         if (!store)
             continue;
@@ -206,7 +201,7 @@ Entity* GetActivePlayer(int slot)
     const PlayerData* slots = Slots(count);
     if (slot < 0 || static_cast<std::size_t>(slot) >= count || !slots[slot].joined)
         return nullptr;
-    return LiveEntity(slots[slot].m_playerID);
+    return LiveEntities::Find(slots[slot].m_playerID);
 }
 
 void SetTaggedEntityInGlobalBlackboard(const char* tag, Entity* entity)
@@ -222,7 +217,7 @@ void SetTaggedValueInGlobalBlackboard(const char* tag, unsigned value)
 
 Entity* GetTaggedEntityInGlobalBlackboard(const char* tag)
 {
-    return LiveEntity(GetTaggedValueInGlobalBlackboard(tag));
+    return LiveEntities::Find(GetTaggedValueInGlobalBlackboard(tag));
 }
 
 unsigned GetTaggedValueInGlobalBlackboard(const char* tag)
@@ -255,7 +250,7 @@ Entity* GetClosestPlayer(float x, float y, float z, bool flat, unsigned excluded
     {
         if (i == excludedSlot || !slots[i].joined)
             continue;
-        Entity* player = LiveEntity(slots[i].m_playerID);
+        Entity* player = LiveEntities::Find(slots[i].m_playerID);
         const Transform* transform = player ? player->GetComponent<Transform>() : nullptr;
         if (!transform)
             continue;
@@ -291,7 +286,7 @@ void RespawnAllDeadPlayers(float x, float y, float z)
             continue;
         }
 
-        Entity* player = LiveEntity(slot.m_playerID);
+        Entity* player = LiveEntities::Find(slot.m_playerID);
         if (!player)
             continue;
         if (ResourceStore* store = player->GetComponent<ResourceStore>())

@@ -1,22 +1,11 @@
 #include "Game/MoveRoutine.h"
 
 #include "Base/AssertHandler.h"
-#include "Core/Design.h"
 #include "FractylPhysics/IFtEntity.h"
+#include "Game/LiveEntities.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
-
-namespace
-{
-/// The live entity's Transform; null when the entity or its Transform is gone.
-const Transform* TargetTransform(unsigned id)
-{
-    const Design* design = Design::GetInstance();
-    const Entity* target = design && id != 0 ? design->LookUpEntity(id) : nullptr;
-    return target ? target->GetComponent<Transform>() : nullptr;
-}
-} // namespace
 
 void MoveRoutine::OnInitApp()
 {
@@ -67,13 +56,13 @@ void MoveRoutine::Update(float dt)
             position += move.direction * move.speed * dt;
             break;
         case e_followEntity:
-            if (const Transform* target = TargetTransform(move.targetID))
+            if (const Transform* target = LiveEntities::TransformOf(move.targetID))
                 position = target->pos;
             break;
         case e_seekEntity:
         {
             // On the target already, there is no direction to go: the mover stands.
-            const Transform* target = TargetTransform(move.targetID);
+            const Transform* target = LiveEntities::TransformOf(move.targetID);
             const glm::vec3 toTarget = target ? target->pos - position : glm::vec3(0.0f);
             if (toTarget == glm::vec3(0.0f))
                 break;

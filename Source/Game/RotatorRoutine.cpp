@@ -1,8 +1,8 @@
 #include "Game/RotatorRoutine.h"
 
 #include "Base/AssertHandler.h"
-#include "Core/Design.h"
 #include "FractylPhysics/IFtEntity.h"
+#include "Game/LiveEntities.h"
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
@@ -36,15 +36,6 @@ float WrapAngle(float angle)
 glm::quat AboutAxis(float degrees, const glm::vec3& axis)
 {
     return glm::angleAxis(glm::radians(degrees), axis);
-}
-
-/// The position of the live entity, null when it or its Transform is gone.
-const glm::vec3* TargetPosition(unsigned id)
-{
-    const Design* design = Design::GetInstance();
-    const Entity* target = design && id != 0 ? design->LookUpEntity(id) : nullptr;
-    const Transform* transform = target ? target->GetComponent<Transform>() : nullptr;
-    return transform ? &transform->pos : nullptr;
 }
 } // namespace
 
@@ -154,13 +145,13 @@ void RotatorRoutine::Step(Record& record, float dt)
     case rm_LookEntityDuration:
     {
         // It never ends while the target is there: each second covers 1 / duration of what is left.
-        const glm::vec3* target = TargetPosition(r.target);
+        const Transform* target = LiveEntities::TransformOf(r.target);
         if (!target || !(r.duration > 0.0f))
         {
             End(r);
             break;
         }
-        const glm::vec3 look = LookAngles(record.transform->pos, *target);
+        const glm::vec3 look = LookAngles(record.transform->pos, target->pos);
         r.angularVelocity = ShortestDifference(r.prevAngles, look) / r.duration;
         q = Turn(q, r.angularVelocity, dt);
         r.prevAngles += r.angularVelocity * dt;

@@ -1,10 +1,10 @@
 #include "Game/TranslatorRoutine.h"
 
 #include "Base/AssertHandler.h"
-#include "Core/Design.h"
 #include "FractylPhysics/IFtBody.h"
 #include "FractylPhysics/IFtEntity.h"
 #include "Game/Contacts.h"
+#include "Game/LiveEntities.h"
 
 #include <glm/geometric.hpp>
 
@@ -25,15 +25,6 @@ bool Require(bool holds, const char* expression, int line, TranslatorComponent& 
     if (!holds)
         End(translator);
     return holds;
-}
-
-/// The position of the live entity, null when it or its Transform is gone.
-const glm::vec3* TargetPosition(unsigned id)
-{
-    const Design* design = Design::GetInstance();
-    const Entity* target = design && id != 0 ? design->LookUpEntity(id) : nullptr;
-    const Transform* transform = target ? target->GetComponent<Transform>() : nullptr;
-    return transform ? &transform->pos : nullptr;
 }
 
 /// The step along d at the speed for one frame, or all of d when that is less; true when it is
@@ -185,13 +176,13 @@ void TranslatorRoutine::Step(Record& record, float dt)
     }
     case tm_EntityDuration:
     {
-        const glm::vec3* target = TargetPosition(t.target);
+        const Transform* target = LiveEntities::TransformOf(t.target);
         if (!target || !(t.duration > 0.0f))
         {
             End(t);
             break;
         }
-        t.velocity = (*target - pos) / t.duration;
+        t.velocity = (target->pos - pos) / t.duration;
         if (physics)
             setVelocity(lock(t.velocity));
         else
@@ -201,14 +192,14 @@ void TranslatorRoutine::Step(Record& record, float dt)
     case tm_EntitySpeed:
     {
         // Near the target it snaps onto it and keeps following.
-        const glm::vec3* target = TargetPosition(t.target);
+        const Transform* target = LiveEntities::TransformOf(t.target);
         if (!target)
         {
             End(t);
             break;
         }
         glm::vec3 step;
-        const bool arrives = Approach(*target - pos, t.speed, dt, step);
+        const bool arrives = Approach(target->pos - pos, t.speed, dt, step);
         if (physics)
         {
             t.velocity = arrives ? 2.0f * lock(step) : lock(step);

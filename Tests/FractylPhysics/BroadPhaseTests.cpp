@@ -241,6 +241,20 @@ TEST_F(BroadPhaseTest, StaticColliderKeepsItsFirstBox)
     EXPECT_TRUE(Near(ground->aabb.center, {0, 0, 0}));
 }
 
+/// Every pair of leaves in the tree whose fat boxes overlap, not both static, in proxy id order.
+std::vector<std::pair<std::int32_t, std::int32_t>> BruteForcePairs(const DynamicTree& tree,
+                                                                   const std::vector<Collider*>& colliders)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+    for (const Collider* a : colliders)
+        for (const Collider* b : colliders)
+            if (a->proxyId < b->proxyId && !(a->isStatic && b->isStatic) &&
+                tree.Node(a->proxyId).box.Overlaps(tree.Node(b->proxyId).box))
+                expected.emplace_back(a->proxyId, b->proxyId);
+    std::sort(expected.begin(), expected.end());
+    return expected;
+}
+
 TEST_F(BroadPhaseTest, PairsMatchBruteForceInProxyIdOrder)
 {
     std::mt19937 random(99);
@@ -254,20 +268,49 @@ TEST_F(BroadPhaseTest, PairsMatchBruteForceInProxyIdOrder)
                 Move(collider.get(), collider->position + glm::vec3(0.4f, -0.3f, 0.2f));
         const PairList pairs = CurrentPairs();
 
-        std::vector<std::pair<std::int32_t, std::int32_t>> expected;
-        const DynamicTree& tree = m_broadPhase.Tree();
-        for (auto& a : m_colliders)
-            for (auto& b : m_colliders)
-                if (a->proxyId < b->proxyId && !(a->isStatic && b->isStatic) &&
-                    tree.Node(a->proxyId).box.Overlaps(tree.Node(b->proxyId).box))
-                    expected.emplace_back(a->proxyId, b->proxyId);
-        std::sort(expected.begin(), expected.end());
-
+        const auto expected = BruteForcePairs(m_broadPhase.Tree(), m_broadPhase.Colliders());
         std::vector<std::pair<std::int32_t, std::int32_t>> actual;
         for (const auto& [first, second] : pairs)
             actual.emplace_back(first->proxyId, second->proxyId);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(actual, expected) << "frame " << frame;
+    }
+}
+
+TEST_F(BroadPhaseTest, PairsStayRightWhileFewLeavesMoveComeAndGo)
+{
+    // Most steps only a few leaves leave their fat boxes, and colliders are added and removed
+    // (their ids reused), so the pairs of the leaves that did not change are carried over.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-8.0f, 8.0f), drift(-0.05f, 0.05f);
+    for (int i = 0; i < 200; ++i)
+        Add({coordinate(random), coordinate(random), coordinate(random)}, i % 9 == 0);
+    std::vector<Collider*> out;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const bool rush = frame % 10 == 0; // now and then every leaf moves far
+        for (auto& collider : m_colliders)
+            if (!collider->isStatic && collider->proxyId != -1)
+                Move(collider.get(),
+                     collider->position +
+                         (rush ? 20.0f : 1.0f) * glm::vec3(drift(random), drift(random), drift(random)));
+        if (frame % 3 == 0)
+        {
+            Collider* leaving = m_broadPhase.Colliders()[frame % m_broadPhase.Colliders().size()];
+            m_broadPhase.RemoveCollider(leaving);
+            out.push_back(leaving);
+        }
+        if (frame % 4 == 0 && !out.empty())
+        {
+            m_broadPhase.AddCollider(out.front());
+            out.erase(out.begin());
+        }
+
+        std::vector<std::pair<std::int32_t, std::int32_t>> actual;
+        for (const auto& [first, second] : CurrentPairs())
+            actual.emplace_back(first->proxyId, second->proxyId);
+        ASSERT_EQ(actual, BruteForcePairs(m_broadPhase.Tree(), m_broadPhase.Colliders()));
     }
 }
 

@@ -67,7 +67,8 @@ TEST_F(ContactTest, ANewSphereContactPointsFromAToBWithARightHandedBasis)
     RigidBodyContact* contact = ContactOf(a, b);
     ASSERT_NE(nullptr, contact);
     EXPECT_EQ(Body(a), contact->bodyA);
-    const ContactPoint& p = contact->Manifold().at(0);
+    ASSERT_EQ(1u, contact->Manifold().size());
+    const ContactPoint& p = contact->Manifold()[0];
     EXPECT_TRUE(PhysicsNear(glm::vec3(0.6f, 0.8f, 0), p.normal));
     EXPECT_NEAR(0.5f, p.depth, 1e-5f);
     EXPECT_TRUE(PhysicsNear(glm::vec3(1.6f, 1.8f, 1), p.pointA));
@@ -91,7 +92,8 @@ TEST_F(ContactTest, AnExistingContactInTheOtherOrderGetsThePointInItsOwnOrder)
     ASSERT_TRUE(World().sphereSphere.Test(ColliderOf(a), ColliderOf(b), false));
     EXPECT_EQ(contact, ContactOf(a, b));
     EXPECT_TRUE(contact->touched);
-    const ContactPoint& p = contact->Manifold().at(0);
+    ASSERT_EQ(1u, contact->Manifold().size());
+    const ContactPoint& p = contact->Manifold()[0];
     EXPECT_TRUE(PhysicsNear(glm::vec3(0, -1, 0), p.normal));
     EXPECT_TRUE(PhysicsNear(glm::vec3(0, 0.3f, 0), p.pointA)); // on b, the contact's first body
     EXPECT_TRUE(PhysicsNear(glm::vec3(0, 0.5f, 0), p.pointB));
@@ -137,7 +139,8 @@ TEST_F(ContactTest, GJKTesterSeparatesAndPenetratesBoxes)
     EXPECT_TRUE(World().gjk.Test(ColliderOf(a), ColliderOf(overlapping), false));
     RigidBodyContact* contact = ContactOf(a, overlapping);
     ASSERT_NE(nullptr, contact);
-    const ContactPoint& p = contact->Manifold().at(0);
+    ASSERT_EQ(1u, contact->Manifold().size());
+    const ContactPoint& p = contact->Manifold()[0];
     EXPECT_TRUE(PhysicsNear(glm::vec3(1, 0, 0), p.normal, 1e-3f));
     EXPECT_NEAR(0.1f, p.depth, 1e-3f);
 

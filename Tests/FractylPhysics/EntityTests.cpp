@@ -1,10 +1,12 @@
 #include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
+#include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/EntityManager.h"
 #include "FractylPhysics/FtEntity.h"
 #include "FractylPhysics/FtPhysics.h"
 #include "FractylPhysics/Material.h"
 #include "FractylPhysics/RigidBody.h"
+#include "FractylPhysics/RigidBodyContact.h"
 
 using namespace PhysicsTesting;
 
@@ -105,7 +107,7 @@ TEST_F(EntityTest, NoMassGivesZeroInversesNeverInfinities)
         const char* material;
     };
     const Case cases[] = {
-        {"scale never set", glm::vec3(0.0f), "aluminium"},
+        {"scale never set (a zero scale is refused)", glm::vec3(0.0f), "aluminium"},
         {"unknown material", glm::vec3(1.0f), "unobtainium"},
         {"no material at all", glm::vec3(1.0f), nullptr},
     };
@@ -121,6 +123,17 @@ TEST_F(EntityTest, NoMassGivesZeroInversesNeverInfinities)
         EXPECT_EQ(body->GetRestitution(),
                   c.material && std::string(c.material) == "aluminium" ? 0.25f : 0.0f);
     }
+}
+
+TEST(Inverses, ThatAreNotFiniteAreZero)
+{
+    // A determinant just above 0 passes the singular test, but its inverse overflows.
+    EXPECT_TRUE(Near(FtMath::InverseOrZero(Diagonal(1e-39f, 1, 1)), glm::mat3(0.0f)));
+    EXPECT_TRUE(Near(FtMath::InverseOrZero(Diagonal(0, 1, 1)), glm::mat3(0.0f)));
+    EXPECT_TRUE(Near(FtMath::InverseOrZero(Diagonal(2, 4, 0.5f)), Diagonal(0.5f, 0.25f, 2)));
+    EXPECT_EQ(FtMath::InverseOrZero(1e-39f), 0.0f);
+    EXPECT_EQ(FtMath::InverseOrZero(-2.0f), 0.0f);
+    EXPECT_EQ(FtMath::InverseOrZero(4.0f), 0.25f);
 }
 
 TEST_F(EntityTest, ColliderWithoutShapeJoinsTheListButNotTheTree)
@@ -213,23 +226,33 @@ TEST(Body, VelocityOperationsAndDefaults)
     EXPECT_EQ(body.gravityScale, 1.0f);
 }
 
-TEST(Body, FindContactSkipsJointsAndOtherBodies)
+TEST_F(EntityTest, FindContactFindsAPairsContactFromEitherSideAndSkipsJoints)
 {
-    RigidBody a(false), b(false), c(false);
-    auto* contact = reinterpret_cast<IConstraint*>(0x1000);
-    auto* joint = reinterpret_cast<IConstraint*>(0x2000);
-    ConstraintEdge jointEdge{nullptr, nullptr, joint, &b, &a, 3};
-    ConstraintEdge otherEdge{nullptr, nullptr, contact, &c, &a, kContactConstraintKind};
-    ConstraintEdge contactEdge{nullptr, nullptr, contact, &b, &a, kContactConstraintKind};
-    a.AddEdge(&jointEdge);
-    a.AddEdge(&otherEdge);
-    a.AddEdge(&contactEdge);
-    EXPECT_EQ(a.FindContact(&b), contact);
-    a.RemoveEdge(&contactEdge);
-    EXPECT_EQ(a.FindContact(&b), nullptr);
-    EXPECT_EQ(a.edges.count, 2);
-    a.RemoveEdge(&jointEdge);
-    a.RemoveEdge(&otherEdge);
+    RigidBody* ground = Body(MakeEntity("box", {10, 10, 1}, {0, 0, -1}, "aluminium", true));
+    RigidBody* a = Body(MakeEntity("box", glm::vec3(0.5f), {0, 0, 0.5f}));
+    RigidBody* b = Body(MakeEntity("box", glm::vec3(0.5f), {3, 0, 0.5f}));
+    RigidBody* c = Body(MakeEntity("box", glm::vec3(0.5f), {6, 0, 0.5f}));
+    FtJointDesc desc;
+    desc.bodyA = a;
+    desc.bodyB = b;
+    m_world->CreateJoint(&desc, e_fixedAngleJoint);
+    IConstraint* groundA = CreateContact(ground, a);
+    IConstraint* groundB = CreateContact(b, ground);
+
+    EXPECT_EQ(ground->FindContact(a), groundA);
+    EXPECT_EQ(a->FindContact(ground), groundA);
+    EXPECT_EQ(ground->FindContact(b), groundB);
+    EXPECT_EQ(b->FindContact(ground), groundB);
+    EXPECT_EQ(a->FindContact(b), nullptr) << "the joint is no contact";
+    EXPECT_EQ(ground->FindContact(c), nullptr);
+
+    // Untouched, the contacts die at the second solve, and neither side lists them any more.
+    World()->Solver()->Solve(World()->timeStep);
+    World()->Solver()->Solve(World()->timeStep);
+    EXPECT_EQ(ground->FindContact(a), nullptr);
+    EXPECT_EQ(b->FindContact(ground), nullptr);
+    EXPECT_TRUE(ground->contacts.empty());
+    EXPECT_EQ(a->edges.count, 1) << "the joint stays";
 }
 
 TEST(Body, DestroyedBodyIsForgottenByItsEdges)

@@ -24,7 +24,7 @@ protected:
     std::vector<std::string> SystemNames()
     {
         std::vector<std::string> names;
-        for (IFtSystem* system : World().systems)
+        for (const auto& system : World().systems)
             names.push_back(system->GetName());
         return names;
     }
@@ -41,10 +41,11 @@ TEST_F(FEMManagerTest, IsTheWorldsSecondSystemWhileTheWorldLasts)
 {
     EXPECT_EQ((std::vector<std::string>{"DebugDrawer", "FEMManager", "ClothManager"}), SystemNames());
     ASSERT_NE(nullptr, FEMManager::Current());
-    EXPECT_EQ(World().systems[1], FEMManager::Current());
-    EXPECT_EQ(World().systems[2], ClothManager::Current());
+    EXPECT_EQ(World().systems[1].get(), FEMManager::Current());
+    EXPECT_EQ(World().systems[2].get(), ClothManager::Current());
     ASSERT_NE(nullptr, FEMManager::NodePool());
     ASSERT_NE(nullptr, FEMManager::ElementPool());
+    ASSERT_NE(nullptr, FEMManager::IslandSet());
     EXPECT_EQ(150, FEMManager::NodePool()->Capacity());
     EXPECT_EQ(100, FEMManager::ElementPool()->Capacity());
 
@@ -53,6 +54,7 @@ TEST_F(FEMManagerTest, IsTheWorldsSecondSystemWhileTheWorldLasts)
     EXPECT_EQ(nullptr, FEMManager::Current());
     EXPECT_EQ(nullptr, FEMManager::NodePool());
     EXPECT_EQ(nullptr, FEMManager::ElementPool());
+    EXPECT_EQ(nullptr, FEMManager::IslandSet());
     EXPECT_EQ(nullptr, ClothManager::Current());
 }
 
@@ -88,7 +90,7 @@ void SavePyramid(const std::string& path)
                            "points\n5\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1\n\nendmesh\n";
 }
 
-TEST_F(FEMManagerTest, MeshesAndMaterialsThatCannotBeUsedMakeNoBody)
+TEST_F(FEMManagerTest, MeshesAndMaterialsThatCannotBeUsedMakeNoBodyAndNoIsland)
 {
     const auto save = [](MeshFixtures::Mesh mesh) { return [mesh](const std::string& p) { MeshFixtures::Save(mesh, p); }; };
     MeshFixtures::Mesh flat = MeshFixtures::Tetrahedron();
@@ -106,23 +108,36 @@ TEST_F(FEMManagerTest, MeshesAndMaterialsThatCannotBeUsedMakeNoBody)
         {"weightless.vol", "weightless", save(MeshFixtures::CubeOfFive()), "mass is not positive"},
         {"incompressible.vol", "incompressible", save(MeshFixtures::CubeOfFive()), "finite stiffness"},
     };
-    for (const BadCase& c : cases)
-    {
-        SCOPED_TRACE(c.file);
-        if (c.write)
-            c.write((m_dir.Path() / c.file).string());
-        EXPECT_EQ(nullptr, CreateFractylFEM(c.file, c.material));
-        EXPECT_EQ(0, FEMManager::Current()->Bodies().count);
-    }
+    // The same files make neither a body nor an island; an island takes nothing from the pools.
+    const std::string kinds[] = {"body-", "island-"};
+    for (const std::string& kind : kinds)
+        for (const BadCase& c : cases)
+        {
+            const std::string file = kind + c.file;
+            SCOPED_TRACE(file);
+            if (c.write)
+                c.write((m_dir.Path() / file).string());
+            if (kind == "body-")
+                EXPECT_EQ(nullptr, CreateFractylFEM(file.c_str(), c.material));
+            else
+                EXPECT_EQ(nullptr, CreateFractylFemIsland(file.c_str(), c.material, glm::vec3(0)));
+            EXPECT_EQ(0, FEMManager::Current()->Bodies().count);
+            EXPECT_TRUE(FEMManager::IslandSet()->Islands().empty());
+            EXPECT_TRUE(FEMManager::IslandSet()->Triangles().empty());
+            EXPECT_EQ(0, FEMManager::NodePool()->Count());
+            EXPECT_EQ(0, FEMManager::ElementPool()->Count());
+        }
     Steps(2);
     const std::string log = LogAfterDestroy();
-    for (const BadCase& c : cases)
-    {
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(1u, Occurrences(log, std::string("\"") + c.file + "\"")) << log;
-        const std::size_t line = log.find(std::string("\"") + c.file + "\"");
-        EXPECT_NE(std::string::npos, log.find(c.reason, line)) << log;
-    }
+    for (const std::string& kind : kinds)
+        for (const BadCase& c : cases)
+        {
+            const std::string file = "\"" + kind + c.file + "\"";
+            SCOPED_TRACE(file);
+            EXPECT_EQ(1u, Occurrences(log, file)) << log;
+            const std::size_t line = log.find(file);
+            EXPECT_NE(std::string::npos, log.find(c.reason, line)) << log;
+        }
 }
 
 TEST_F(FEMManagerTest, PointNumbersOutsideTheMeshRejectIt)
@@ -150,22 +165,38 @@ TEST_F(FEMManagerTest, PointNumbersOutsideTheMeshRejectIt)
     EXPECT_EQ(1u, Occurrences(log, "surface element 1 names a point that does not exist")) << log;
 }
 
-TEST(FEMManagerDisabled, AWorldWithoutFiniteElementsHasNoManagerAndMakesNoBody)
+TEST(FEMManagerDisabled, AWorldWithoutFiniteElementsAnswersNullFalseAndZero)
 {
     // The switch lasts for the process, so the world lives in a child of its own.
     EXPECT_EXIT(
         {
             Testing::ScratchDir dir;
             MeshFixtures::Save(MeshFixtures::CubeOfFive(), "cube.vol");
+            dir.Write("SoftResources.xml", kResources);
+            dir.Write("SoftMaterials.xml", kMaterials);
             DisableFEMBodies();
             IFtPhysics* world = CreateFractylPhysics();
             world->Init();
             const auto& systems = static_cast<FtPhysics*>(world)->systems;
-            const bool ok = systems.size() == 2 && systems[0]->GetName() == "DebugDrawer" &&
-                            systems[1]->GetName() == "ClothManager" && !FEMManager::Current() &&
-                            !FEMManager::NodePool() && !CreateFractylFEM("cube.vol", "rubber");
+            world->LoadResources("SoftResources.xml");
             ToggleNodeFixing(0);
             ApplyForceToNode(0, glm::vec3(1));
+            ToggleFemIslandStiffnessWarp();
+            ToggleFEMFracture();
+            ToggleFEMPlasticity();
+            ToggleFractureStiffnessWarp();
+            int normals = 1;
+            int points = 1;
+            int coords = 1;
+            const bool ok = systems.size() == 2 && systems[0]->GetName() == "DebugDrawer" &&
+                            systems[1]->GetName() == "ClothManager" && !FEMManager::Current() &&
+                            !FEMManager::NodePool() && !FEMManager::IslandSet() &&
+                            !CreateFractylFEM("cube.vol", "rubber") &&
+                            !CreateFractylFemIsland("cube.vol", "rubber", glm::vec3(0)) &&
+                            !GetFemIslandSurfaceNormals(normals) && !GetFemIslandSurfacePoints(points) &&
+                            !GetFemIslandTextureCoords(coords) && normals + points + coords == 0 &&
+                            !GetGlobalStiffnessWarp() && !GetFEMFracture() && !GetFEMPlasticity() &&
+                            !GetFractureStiffnessWarp();
             world->SetThreadCount(2);
             world->Update(1.0f / 120.0f);
             DestroyFractylPhysics();

@@ -1,9 +1,11 @@
 #pragma once
 // Tetrahedral meshes for the finite-element tests and benchmarks, made in memory and written as
-// Netgen volume mesh files through nglib: one tetrahedron, a cube of five, beams of such cubes, and
-// nglib's own mesh of an STL file. Free of GoogleTest, so the benchmarks use them too.
+// Netgen volume mesh files through nglib, or handed over as such a file reads: one tetrahedron, a
+// cube of five, beams of such cubes, and nglib's own mesh of an STL file. Free of GoogleTest, so
+// the benchmarks use them too.
 
 #include "FractylPhysics/Netgen.h"
+#include "FractylPhysics/VolumeMesh.h"
 
 #include <glm/glm.hpp>
 
@@ -38,8 +40,8 @@ inline std::vector<std::array<int, 3>> Surface(const Mesh& mesh)
     for (const std::array<int, 4>& t : mesh.tetrahedra)
     {
         // Each face seen from outside, counter-clockwise, for a right-handed tetrahedron.
-        const std::array<std::array<int, 3>, 4> own = {{{t[1], t[2], t[3]}, {t[0], t[3], t[2]},
-                                                         {t[0], t[1], t[3]}, {t[0], t[2], t[1]}}};
+        const std::array<std::array<int, 3>, 4> own = {
+            {{t[1], t[2], t[3]}, {t[0], t[3], t[2]}, {t[0], t[1], t[3]}, {t[0], t[2], t[1]}}};
         for (const std::array<int, 3>& f : own)
         {
             std::array<int, 3> key = f;
@@ -78,6 +80,19 @@ inline void Save(const Mesh& mesh, const std::string& path)
     }
     nglib::Ng_SaveMesh(ng, path.c_str());
     nglib::Ng_DeleteMesh(ng);
+}
+
+/// The mesh as a volume mesh file gives it back: Netgen's turn of the tetrahedra (see Save) and
+/// the outward surface, without a file.
+inline Fractyl::VolumeMesh ToVolumeMesh(const Mesh& mesh)
+{
+    Fractyl::VolumeMesh out;
+    out.points = mesh.points;
+    for (const std::array<int, 4>& t : mesh.tetrahedra)
+        out.tetrahedra.push_back({t[0], t[2], t[1], t[3]});
+    for (const std::array<int, 3>& f : Surface(mesh))
+        out.triangles.push_back({f[0], f[1], f[2]});
+    return out;
 }
 
 inline Mesh Tetrahedron()

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace PhysicsTesting
 {
+using namespace Fractyl;
+
 inline ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected,
                                        float tolerance = 1e-5f)
 {
@@ -92,9 +96,25 @@ protected:
         m_dir.Write("Materials/ignored.xml", kIgnored);
         m_world = CreateFractylPhysics();
         m_world->Init();
-        m_world->LoadResources("Resources.xml");
+        LoadResourceList("Resources.xml");
     }
     void TearDown() override { DestroyFractylPhysics(); }
+
+    /// Loads a resource list into the world, and again into every rebuilt one.
+    void LoadResourceList(const std::string& file)
+    {
+        m_resourceLists.push_back(file);
+        m_world->LoadResources(file.c_str());
+    }
+    /// A fresh initialised world with the fixture's resource lists, as SetUp made the first.
+    void Rebuild()
+    {
+        DestroyFractylPhysics();
+        m_world = CreateFractylPhysics();
+        m_world->Init();
+        for (const std::string& file : m_resourceLists)
+            m_world->LoadResources(file.c_str());
+    }
 
     /// A finalised entity with a body (unless bodyless) and a collider of that shape.
     IFtEntity* MakeEntity(const char* shape, const glm::vec3& scale, const glm::vec3& position,
@@ -116,5 +136,6 @@ protected:
 
     Testing::ScratchDir m_dir;
     IFtPhysics* m_world = nullptr;
+    std::vector<std::string> m_resourceLists; ///< in loading order
 };
 } // namespace PhysicsTesting

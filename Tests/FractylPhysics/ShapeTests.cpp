@@ -1,11 +1,15 @@
 #include "Tests/FractylPhysics/PhysicsTestSupport.h"
 
+#include "FractylPhysics/GJKTest.h"
 #include "FractylPhysics/ShapeBox.h"
 #include "FractylPhysics/ShapeCylinder.h"
 #include "FractylPhysics/ShapePyramid.h"
 #include "FractylPhysics/ShapeRegTet.h"
 #include "FractylPhysics/ShapeSphere.h"
+#include "FractylPhysics/SphereSphereDetection.h"
 
+#include <bit>
+#include <cfloat>
 #include <random>
 
 using namespace PhysicsTesting;
@@ -112,6 +116,20 @@ TEST(ShapeTypes, IdsSelectTheTesters)
     EXPECT_EQ(g_pyramid.type, 2);
     EXPECT_EQ(g_cylinder.type, 0);
     EXPECT_EQ(g_regTet.type, 5);
+
+    // The sphere test for two round shapes, GJK between every other pair of ids a shape carries
+    // (6 is the fragments' tetrahedron), nothing for 3 and 4.
+    SphereSphereDetection sphere;
+    GJKTest gjk;
+    TesterTable table;
+    FillTesterTable(table, &sphere, &gjk);
+    const bool carried[kShapeTypeCount] = {true, true, true, false, false, true, true};
+    for (int i = 0; i < kShapeTypeCount; ++i)
+        for (int j = 0; j < kShapeTypeCount; ++j)
+        {
+            const NarrowPhase* expected = carried[i] && carried[j] ? &gjk : nullptr;
+            EXPECT_EQ(i == 0 && j == 0 ? &sphere : expected, table[i][j]) << i << ", " << j;
+        }
 }
 
 // Under non-uniform scale and rotation the support must still be the transformed vertex farthest
@@ -169,5 +187,97 @@ TEST(AABBUnion, SpansBothBoxesAndRecomputesMetrics)
     EXPECT_FLOAT_EQ(u.area, 2 * (6 + 2 + 3));
     EXPECT_TRUE(u.Contains(a));
     EXPECT_FALSE(a.Contains(u));
+}
+
+/// The union rule axis by axis, as plainly as it can be written.
+AABB ReferenceUnion(const AABB& a, const AABB& b)
+{
+    AABB u;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float aMin = a.center[i] - a.halfExtents[i], bMin = b.center[i] - b.halfExtents[i];
+        const float aMax = a.center[i] + a.halfExtents[i], bMax = b.center[i] + b.halfExtents[i];
+        const float min = bMin < aMin ? bMin : aMin;
+        const float max = aMax < bMax ? bMax : aMax;
+        u.center[i] = (min + max) * 0.5f;
+        u.halfExtents[i] = max - u.center[i];
+        while (u.center[i] + u.halfExtents[i] < max || u.center[i] - u.halfExtents[i] > min)
+            u.halfExtents[i] = std::nextafter(u.halfExtents[i], INFINITY);
+    }
+    const glm::vec3 e = u.halfExtents * 2.0f;
+    u.volume = e.x * e.y * e.z;
+    u.area = 2.0f * (e.x * e.y + e.y * e.z + e.z * e.x);
+    return u;
+}
+
+TEST(AABBUnion, UnionsAndOverlapsKeepTheRuleToTheBit)
+{
+    // Boxes of every size, some sharing faces, some with signed zeros, so that rounding widens
+    // many of the unions.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.5f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-6, 6), sign(0, 1);
+    auto value = [&] { return std::ldexp(sign(random) ? unit(random) : -unit(random), exponent(random)); };
+    for (int i = 0; i < 100000; ++i)
+    {
+        AABB a, b;
+        a.center = {value(), value(), value()};
+        a.halfExtents = glm::abs(glm::vec3(value(), value(), value()));
+        b.center = i % 3 == 0 ? a.center + glm::vec3(2.0f * a.halfExtents.x, -0.0f, 0.0f)
+                              : glm::vec3(value(), value(), value());
+        b.halfExtents = i % 5 == 0 ? a.halfExtents : glm::abs(glm::vec3(value(), value(), value()));
+        const AABB expected = ReferenceUnion(a, b);
+        ASSERT_TRUE(AABB::Union(a, b).SameBits(expected)) << i;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(AABB::UnionVolume(a, b)),
+                  std::bit_cast<std::uint32_t>(expected.volume))
+            << i;
+
+        bool overlaps = true;
+        for (int k = 0; k < 3; ++k)
+            overlaps = overlaps && std::abs(a.center[k] - b.center[k]) <= a.halfExtents[k] + b.halfExtents[k];
+        ASSERT_EQ(overlaps, a.Overlaps(b)) << i;
+    }
+}
+
+TEST(AABBUnion, FarFromTheOriginASmallBoxWidensToTheFirstFloatThatHolds)
+{
+    // Two flat boxes a float step apart at x = 1e6: the union's centre rounds onto one of them,
+    // leaving a half extent of 0 that must grow to about half a step of the centre, some billion
+    // floats further up.
+    AABB a, b;
+    a.center = {1000000.0625f, 2.0f, 7.0f};
+    a.halfExtents = {0.0f, 0.5f, 0.5f};
+    b.center = {1000000.125f, 2.25f, 7.0f};
+    b.halfExtents = {0.0f, 0.5f, 0.25f};
+    const AABB u = AABB::Union(a, b);
+    int widened = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float min = std::min(a.center[i] - a.halfExtents[i], b.center[i] - b.halfExtents[i]);
+        const float max = std::max(a.center[i] + a.halfExtents[i], b.center[i] + b.halfExtents[i]);
+        auto holds = [&](float h) { return u.center[i] + h >= max && u.center[i] - h <= min; };
+        const float unwidened = max - u.center[i];
+        EXPECT_TRUE(holds(u.halfExtents[i])) << i;
+        if (u.halfExtents[i] != unwidened)
+        {
+            ++widened;
+            EXPECT_GT(u.halfExtents[i], unwidened) << i;
+            EXPECT_FALSE(holds(std::nextafter(u.halfExtents[i], 0.0f))) << i;
+        }
+    }
+    EXPECT_GT(widened, 0);
+}
+
+TEST(AABBUnion, WidensByTheSameStepsAsTheLibrary)
+{
+    // Unions widen their extents one float at a time; the inline step must be nextafter's.
+    const float values[] = {0.0f,   -0.0f,   1.0f,    -1.0f,    0.3f,     -2.5e-39f,
+                            1e-45f, -1e-45f, FLT_MAX, -FLT_MAX, -INFINITY};
+    for (float x : values)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(std::nextafter(x, INFINITY)),
+                  std::bit_cast<std::uint32_t>(NextUp(x)))
+            << x;
+    EXPECT_EQ(NextUp(INFINITY), INFINITY);
+    EXPECT_TRUE(std::isnan(NextUp(NAN)));
 }
 } // namespace

@@ -13,7 +13,10 @@
 
 namespace SoftBodyTesting
 {
-/// Densities 1000 (1 here) and young's moduli 1e6 (1000 here), unless the name says otherwise.
+using namespace Fractyl;
+
+/// Densities 1000 (1 here) and young's moduli 1e6 (1000 here), unless the name says otherwise;
+/// brittle breaks at a separation of 1.
 inline const char* kMaterials = R"(<Materials>
   <Material><float name="density">1000</float><float name="young's modulus">1000000</float>
     <float name="poisson's ratio">0.3</float><string name="materialtype">rubber</string></Material>
@@ -27,6 +30,9 @@ inline const char* kMaterials = R"(<Materials>
     <string name="materialtype">weightless</string></Material>
   <Material><float name="density">100000</float><float name="young's modulus">1000000000</float>
     <float name="poisson's ratio">0.3</float><string name="materialtype">stiff</string></Material>
+  <Material><float name="density">1000</float><float name="young's modulus">1000000</float>
+    <float name="poisson's ratio">0.3</float><float name="toughness">1</float>
+    <string name="materialtype">brittle</string></Material>
 </Materials>)";
 
 inline const char* kResources = R"(<Resources>
@@ -59,7 +65,7 @@ protected:
         StepTest::SetUp();
         m_dir.Write("SoftResources.xml", kResources);
         m_dir.Write("SoftMaterials.xml", kMaterials);
-        m_world->LoadResources("SoftResources.xml");
+        LoadResourceList("SoftResources.xml");
     }
 
     /// The mesh written to a file of that name, then made a body of that material.

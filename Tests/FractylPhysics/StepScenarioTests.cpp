@@ -4,6 +4,7 @@
 #include "FractylPhysics/ConstraintSolver.h"
 #include "Tests/FractylPhysics/StepTestSupport.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
@@ -11,6 +12,13 @@ using namespace StepTesting;
 
 namespace
 {
+/// Angle between the body's up axis and the world's, in degrees.
+float TiltDegrees(const RigidBody& body)
+{
+    const glm::vec3 up = body.orientation * glm::vec3(0, 0, 1);
+    return glm::degrees(std::acos(std::clamp(up.z, -1.0f, 1.0f)));
+}
+
 std::vector<FtCollisionRecord> Records()
 {
     unsigned count = 99;
@@ -134,6 +142,76 @@ TEST_F(StepTest, StackOfThreeBoxesStandsTenSecondsAsOneIsland)
     for (RigidBody* b : boxes)
         EXPECT_NE(island.bodies.end(), std::find(island.bodies.begin(), island.bodies.end(), b));
     EXPECT_NE(island.bodies.end(), std::find(island.bodies.begin(), island.bodies.end(), Body(ground)));
+}
+
+TEST_F(StepTest, BoxPushedAlongTheGroundSlidesToACoulombStop)
+{
+    // Friction 0.5 on both: the contact's friction is 0.5, so the box should stop after
+    // v^2 / (2 mu g) and keep flat while it slides.
+    Ground();
+    RigidBody* box = Body(Make("box", {0.5f, 0.5f, 0.5f}, {-3, 0, 0.5f}));
+    Steps(60);
+    const glm::vec3 start = box->position;
+    const float speed = 5.0f, mu = 0.5f, g = 9.8f;
+    box->SetLinearVelocity({speed, 0, 0});
+
+    float tilt = 0.0f;
+    int stoppedAt = -1;
+    for (int step = 0; step < 360; ++step)
+    {
+        Steps(1);
+        tilt = std::max(tilt, TiltDegrees(*box));
+        if (stoppedAt < 0 && glm::length(box->linearVelocity) < 0.01f)
+            stoppedAt = step;
+    }
+    const float expected = speed * speed / (2.0f * mu * g);
+    EXPECT_NEAR(expected, box->position.x - start.x, 0.2f * expected);
+    EXPECT_NEAR(0.0f, box->position.y - start.y, 0.01f);
+    EXPECT_LT(tilt, 2.0f);
+    // Coulomb's stop comes after v / (mu g) seconds.
+    EXPECT_NEAR(speed / (mu * g), stoppedAt * World().timeStep, 0.2f * speed / (mu * g));
+}
+
+TEST_F(StepTest, ColumnOfTenOffsetBoxesStandsTenSeconds)
+{
+    // Each box 2 cm further along x than the one below: a leaning column that still stands.
+    Ground();
+    std::vector<RigidBody*> boxes;
+    std::vector<glm::vec3> starts;
+    for (int i = 0; i < 10; ++i)
+    {
+        starts.push_back({0.02f * i, 0, 0.5f + i});
+        boxes.push_back(Body(Make("box", {0.5f, 0.5f, 0.5f}, starts.back())));
+    }
+    Steps(1200);
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_LT(glm::length(boxes[i]->position - starts[i]), 0.1f);
+        EXPECT_LT(TiltDegrees(*boxes[i]), 2.0f);
+    }
+}
+
+TEST_F(StepTest, PyramidOfTwentyBoxesHoldsThirtySeconds)
+{
+    // Rows of 6, 5, 4, 3 and 2 boxes, each row on the gaps of the one below.
+    Ground();
+    std::vector<RigidBody*> boxes;
+    std::vector<glm::vec3> starts;
+    for (int row = 0; row < 5; ++row)
+        for (int i = 0; i < 6 - row; ++i)
+        {
+            starts.push_back({i - (5 - row) * 0.5f, 0, 0.5f + row});
+            boxes.push_back(Body(Make("box", {0.5f, 0.5f, 0.5f}, starts.back())));
+        }
+    ASSERT_EQ(20u, boxes.size());
+    Steps(3600);
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_LT(glm::length(boxes[i]->position - starts[i]), 0.1f);
+        EXPECT_LT(TiltDegrees(*boxes[i]), 2.0f);
+    }
 }
 
 TEST_F(StepTest, FreeFallMatchesTheIntegrationExactly)

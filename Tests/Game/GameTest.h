@@ -41,16 +41,26 @@ inline std::string GameTestDesign()
                                   "CharacterController"}) +
            Prototype("SCRIPT", {"ScriptComponent"}) +
            Prototype("TRIGGER", {"ScriptComponent", "PassiveTrigger", "Collider"}) +
-           Prototype("ANIMATED", {"Transform", "CharacterController", "AnimationController", "AnimationComponent"}) +
+           Prototype("ANIMATED",
+                     {"Transform", "CharacterController", "AnimationController", "AnimationComponent"}) +
            Prototype("MOVER", {"Transform", "Move", "FtEntity"}) +
            Prototype("PLATFORM", {"Transform", "TranslatorComponent", "FtEntity", "Body", "Collider"}) +
            Prototype("TURNER", {"Transform", "RotatorComponent", "FtEntity"}) +
-           Prototype("ATTACHED", {"Transform", "Attachable"}) + Prototype("PULSOR", {"PulsorComponent", "Render"}) +
+           Prototype("ATTACHED", {"Transform", "Attachable"}) +
+           Prototype("PULSOR", {"PulsorComponent", "Render"}) +
            Prototype("EMITTER_HEALTH_BURST", {"Transform"});
 }
 
 /// The start-up script of the entity scripts' state in the test folder; it marks that it ran.
 inline constexpr const char* kTestStartScript = "startScriptRan = true\n";
+
+/// Component by component, within the tolerance.
+inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 class GameTest : public GameFixture
 {

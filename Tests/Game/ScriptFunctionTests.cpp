@@ -24,13 +24,6 @@ protected:
     static int Invincible(Entity* player) { return player->GetComponent<ResourceStore>()->invincible; }
 };
 
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TEST_F(GameplayFunctionTest, ComponentGettersHandOutTheEntitysComponentsWhileItLives)
 {
     Entity* full = Clone("SCRIPTED");

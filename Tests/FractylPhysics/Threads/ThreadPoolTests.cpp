@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Fractyl;
+
 namespace
 {
 /// Appends its id to a shared log when run.

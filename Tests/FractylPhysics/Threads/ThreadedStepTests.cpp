@@ -1,9 +1,9 @@
 // Threaded steps run the same phases as sequential ones: a pile of 200 bodies ends bit for bit
 // where it ends when stepped on one thread. Also runs under ThreadSanitizer.
 
-#include "Tests/FractylPhysics/StepTestSupport.h"
 #include "FractylPhysics/FtTimers.h"
 #include "FractylPhysics/ThreadPool.h"
+#include "Tests/FractylPhysics/StepTestSupport.h"
 
 #include <cstring>
 #include <vector>
@@ -48,15 +48,6 @@ protected:
         const std::vector<RigidBody*> bodies = BuildPile();
         Steps(steps);
         return Snapshot(bodies);
-    }
-    /// A fresh world with the test's materials, as SetUp made the first.
-    void Rebuild()
-    {
-        DestroyFractylPhysics();
-        m_world = CreateFractylPhysics();
-        m_world->Init();
-        m_world->LoadResources("Resources.xml");
-        m_world->LoadResources("StepResources.xml");
     }
 };
 } // namespace
@@ -116,4 +107,11 @@ TEST_F(ThreadedStepTest, FewerThanTwoThreadsMakeNoPoolAndDebugDrawingStepsSequen
     Steps(3);
     EXPECT_EQ(timedBefore + 3, FtTimers::IntVel.samples);
     // TearDown destroys the world while the workers sleep.
+}
+
+TEST_F(HashedScene, SixHundredThreadedStepsGiveTheRecordedBits)
+{
+    m_world->SetThreadCount(4);
+    Build();
+    EXPECT_EQ(kHashedSceneBits, Hash(600));
 }
