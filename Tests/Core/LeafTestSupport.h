@@ -197,6 +197,7 @@ private:
                                    .Declare(e_ctMove, kWrite | kOptional);
         m_bossRoutine = &AddRoutine<TestRoutine>("BossAIRoutine")
                              .DeclareSingleton(e_ctGlobalBlackboardComponent, kWrite | kOptional, 1)
+                             .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 4)
                              .DeclareSingleton(e_ctCameraShakeComponent, kWrite | kOptional, 5)
                              .DeclareSingleton(e_ctGlobalAudio, kWrite | kOptional, 5)
                              .DeclareSingleton(e_ctPlayerDataComponent, kRead | kOptional)
@@ -209,7 +210,7 @@ private:
                              .Declare(e_ctBody, kWrite | kOptional, 12)
                              .Declare(e_ctCharacterController, kWrite | kOptional, 6);
         m_aiRoutine = &AddRoutine<TestRoutine>("AIRoutine")
-                           .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 4)
+                           .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 5)
                            .DeclareSingleton(e_ctDestroyEntity, kWrite | kOptional, 8)
                            .DeclareSingleton(e_ctGlobalBlackboardComponent, kWrite | kOptional, 2)
                            .DeclareSingleton(e_ctPlayerDataComponent, kRead | kOptional)
