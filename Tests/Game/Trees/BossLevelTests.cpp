@@ -1,8 +1,8 @@
 // The bosses' shipped trees in the headless fixture level, with the gameplay routines, the game
 // world's physics and the AI library, and the first player's knight: the frog boss's left side
-// going through its tags' cycle while the eyes never hold the same player, and each of the duck's
-// three stages and the frog boss running 3,000 frames. The test plays the level script: it sets
-// the tags the level would set.
+// going through its tags' cycle while the eyes never hold the same player, the frog without the
+// tags of its level, and each of the duck's three stages and the frog boss running 3,000 frames.
+// The test plays the level script: it sets the tags the level would set.
 
 #include "Tests/Game/Trees/TreeLevelTest.h"
 
@@ -34,13 +34,16 @@ protected:
     }
 
     /// The frog boss over the arena: the eyes first, the left one before the right, then the hands
-    /// at their places, whose markers the level names, alive in stage 1.
-    void PlaceFrog()
+    /// at their places. With the level's script, the markers of those places are named and the
+    /// hands are alive in stage 1; without it, no tag is set.
+    void PlaceFrog(bool levelScript = true)
     {
         Place("FROG_BOSS_LEFT_EYE", {-20, -15, 15});
         Place("FROG_BOSS_RIGHT_EYE", {-20, 15, 15});
         Place("FROG_BOSS_LEFT_HAND", {-28, -35, 37.5f});
         Place("FROG_BOSS_RIGHT_HAND", {-28, 35, 37.5f});
+        if (!levelScript)
+            return;
         Tags()["LeftHandPos"] = static_cast<int>(Place("FROG_BOSS_HAND_PLACE", {-28, -35, 37.5f})->GetId());
         Tags()["RightHandPos"] = static_cast<int>(Place("FROG_BOSS_HAND_PLACE", {-28, 35, 37.5f})->GetId());
         Tags()["LeftHandAlive"] = 1;
@@ -112,6 +115,36 @@ TEST_F(BossLevelTest, TheFrogRuns3000Frames)
         slams += NewClones("FROG_BOSS_HAND_SLAM_COLLIDER").size();
     }
     EXPECT_GE(slams, 2u);
+}
+
+TEST_F(BossLevelTest, WithoutItsLevelScriptTheFrogOnlyLooksAboutAndRoams)
+{
+    PlaceFrog(false);
+    Entity* hand = Live("FROG_BOSS_LEFT_HAND")[0];
+    const glm::vec3 home = Position(hand);
+    const int health = Health(m_knight);
+    size_t slams = 0;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        Frame();
+        slams += NewClones("FROG_BOSS_HAND_SLAM_COLLIDER").size();
+    }
+
+    // The eyes read the hands' tags, find them dead, tell the hands to stay and fail each time
+    EXPECT_EQ(slams, 0u);
+    for (const char* side : {"Left", "Right"})
+    {
+        SCOPED_TRACE(side);
+        const std::string name(side);
+        EXPECT_EQ(Tags().count(name + "HandAlive"), 1u);
+        EXPECT_EQ(Tag(name + "HandAlive"), 0);
+        EXPECT_EQ(Tag(name + "EyeStatus"), 4);
+        EXPECT_EQ(Tag(name + "EyeTarget"), 0);
+    }
+    EXPECT_EQ(Tags().count("StageStatus"), 0u);
+    EXPECT_NE(Position(hand), home);
+    ASSERT_NE(D().LookUpEntity(m_knight->GetId()), nullptr);
+    EXPECT_EQ(Health(m_knight), health);
 }
 
 TEST_F(BossLevelTest, EachOfTheDucksStagesRuns3000Frames)
