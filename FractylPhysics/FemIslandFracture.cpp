@@ -11,14 +11,15 @@
 #include "FractylPhysics/FemIslandSet.h"
 
 #include <glm/geometric.hpp>
-#include <glm/gtx/matrix_operation.hpp>
 #include <glm/matrix.hpp>
+
+#include <algorithm>
 
 namespace Fractyl
 {
 namespace
 {
-/// A island of this many elements or fewer never fractures.
+/// An island of fewer elements than this never fractures.
 constexpr std::size_t kFewestElementsToFracture = 4;
 
 /// a aT / |a|; zero for the zero vector.

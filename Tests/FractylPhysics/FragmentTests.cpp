@@ -1,6 +1,6 @@
 // Fracture fragments: which elements get one, the tetrahedron shape, the body's state as the
 // island refreshes it, impulses that go into the element's nodes, fragments in the world and its
-// islanding, and an island that lands on a box.
+// islanding, one that a crack face makes mid-step, and an island that lands on a box.
 
 #include "FractylPhysics/ConstraintSolver.h"
 #include "FractylPhysics/RigidBodyProxyFEM.h"
@@ -205,6 +205,40 @@ TEST_F(FragmentWorldTest, FragmentsJoinTheCollidersAndTheBroadPhaseButNotTheBodi
     RigidBody* fragment = World().fragmentBodies.first;
     for (std::size_t i = 1; i < 5; ++i, fragment = fragment->next)
         EXPECT_EQ(std::vector<RigidBody*>{fragment}, solver.Island(i).bodies);
+}
+
+TEST_F(FragmentWorldTest, ACrackFaceOnAnInnerElementPutsItsFragmentInTheWorldAtOnce)
+{
+    MeshFixtures::Save(MeshFixtures::CubeOfFive(), (m_dir.Path() / "cube.vol").string());
+    const auto* island = static_cast<const Fractyl::FemIsland*>(
+        CreateFractylFemIsland("cube.vol", "rubber", glm::vec3(0, 0, 5)));
+    ASSERT_NE(nullptr, island);
+    // The cube's centre tetrahedron has no face on the cube's surface, so no fragment yet.
+    const std::int32_t inner = island->elements.back();
+    const float mass = island->mass;
+    const Fractyl::FEMElement& e = (*Fractyl::FEMManager::ElementPool())[inner];
+    ASSERT_EQ(nullptr, e.fragmentBody);
+    const int colliders = World().colliders.count;
+
+    // A crack face, as fracture adds one during a step, and a second on the same element.
+    Fractyl::FemIslandSet& set = *Fractyl::FEMManager::IslandSet();
+    for (int faces = 1; faces <= 2; ++faces)
+    {
+        SCOPED_TRACE(faces);
+        set.AddSurfaceTriangle(inner, 0, 1, faces + 1);
+        EXPECT_EQ(5, World().fragmentBodies.count);
+        EXPECT_EQ(colliders + 1, World().colliders.count);
+        ASSERT_NE(nullptr, e.fragmentBody);
+        EXPECT_TRUE(e.fragmentBody->inWorld);
+        EXPECT_NE(-1, e.fragmentCollider->proxyId);
+        EXPECT_EQ(inner, e.fragmentShape->element);
+        EXPECT_FLOAT_EQ(mass, e.fragmentBody->mass);
+        EXPECT_EQ(e.centroid, e.fragmentBody->position);
+    }
+
+    // Islanding finds it with the others.
+    Steps(1);
+    EXPECT_EQ(5u, World().Solver()->IslandCount());
 }
 
 TEST_F(FragmentWorldTest, AnIslandDroppedOnABoxRestsOnIt)
