@@ -1,11 +1,10 @@
 // The shipped trees in a headless fixture level, with the gameplay routines, the game world's
 // physics and the AI library: a long run with every weapon and the enemy, a knight's light
 // attack, a homing shot going from one enemy to the next, and the enemy lobbing at the player.
-// The movers are not built yet, so the test carries the homing shot towards its target itself.
 
 #include "Tests/Game/Trees/TreeLevelTest.h"
 
-#include <glm/geometric.hpp>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -74,17 +73,10 @@ TEST_F(TreeLevelTest, AHomingShotHitsOneEnemyAndThenTheOther)
     Entity* shot = Place("HOMING_ARROW", at);
     shot->GetComponent<Explode>()->damage = 5;
 
-    // Carried towards whatever its leaves chose, 10 units a second, as the mover would
+    // The mover seeks whatever its leaves chose
     std::vector<Entity*> order;
     for (int frame = 0; frame < 240 && order.size() < 2; ++frame)
     {
-        const Move& move = *shot->GetComponent<Move>();
-        if (const Entity* target = D().LookUpEntity(move.targetID))
-        {
-            const glm::vec3 to = Position(target) - Position(shot);
-            if (glm::length(to) > 0.0f)
-                shot->GetComponent<Transform>()->pos += glm::normalize(to) * (10.0f / 60.0f);
-        }
         Frame();
         for (Entity* dummy : {first, second})
             if (Health(dummy) < 50 && std::find(order.begin(), order.end(), dummy) == order.end())
