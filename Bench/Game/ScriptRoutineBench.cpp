@@ -1,6 +1,6 @@
 // The Script routine's update for N active scripts, against a bare lua_pcall of the same Lua
-// function with one userdata made beforehand; and its full collection once a frame against one
-// incremental step of Lua's collector, after the garbage of one frame's pointer pushes.
+// function with one userdata made beforehand; and a frame's garbage of N pointer pushes ended by a
+// full collection, against the same frame ended by one incremental step of Lua's collector.
 
 #include "Bench/Game/BenchSupport.h"
 #include "Core/Components.h"
@@ -122,6 +122,8 @@ void MakeFrameGarbage(lua_State* L, const std::vector<Entity*>& entities)
     }
 }
 
+/// The garbage is made inside the timing: pausing the timer per frame would cost more than a step,
+/// and the collector's own steps while the pushes allocate belong to the incremental frame's cost.
 void Collect(benchmark::State& state, int what)
 {
     ScriptedScene scene(static_cast<int>(state.range(0)));
@@ -129,9 +131,7 @@ void Collect(benchmark::State& state, int what)
     lua_gc(L, LUA_GCCOLLECT, 0);
     for (auto _ : state)
     {
-        state.PauseTiming();
         MakeFrameGarbage(L, scene.Entities());
-        state.ResumeTiming();
         lua_gc(L, what, 0);
     }
     SetCounters(state, L);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
-void MoveRoutine::OnInitApp()
+void MoveRoutine::OnInitAppPrivate()
 {
     m_gravity = kGravity;
 }

@@ -22,9 +22,11 @@ public:
     /// z is up.
     static constexpr glm::vec3 kGravity{0.0f, 0.0f, -9.8f};
 
-    void OnInitApp() override;
     void OnEntityCreated(Entity* entity) override;
     void Update(float dt) override;
+
+protected:
+    void OnInitAppPrivate() override;
 
 private:
     static void Bounce(Move& move, glm::vec3& position, float dt);

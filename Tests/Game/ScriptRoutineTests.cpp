@@ -4,6 +4,7 @@
 #include "Core/LuaStateManager.h"
 #include "Tests/Game/ScriptTest.h"
 
+#include <set>
 #include <string>
 
 namespace
@@ -135,6 +136,11 @@ TEST_F(ScriptRoutineTest, AMissingOrBrokenFileIsTriedOnceAndTheGameGoesOn)
 
 TEST_F(ScriptRoutineTest, ANameThatIsNoPlainNameIsReportedOnceAndNeverRun)
 {
+    // The state and its set of loaded names live as long as the library, so only what this test
+    // adds counts.
+    const std::set<std::string> loadedBefore = Scripts().GetLoadedScripts();
+    TakeCalls();
+
     // A file of each name, reachable by its relative path, that would say it ran.
     m_dir.Write("Evil.lua", "evilRan = true\n");
     m_dir.Write("Scripts/Sub/Evil.lua", "evilRan = true\n");
@@ -151,7 +157,7 @@ TEST_F(ScriptRoutineTest, ANameThatIsNoPlainNameIsReportedOnceAndNeverRun)
                   1);
     }
     EXPECT_FALSE(Flag("evilRan"));
-    EXPECT_TRUE(Scripts().GetLoadedScripts().empty());
+    EXPECT_EQ(Scripts().GetLoadedScripts(), loadedBefore);
     EXPECT_EQ(TakeCalls(), "");
 
     EXPECT_TRUE(ScriptRoutine::IsPlainName("Boss_Stage2"));

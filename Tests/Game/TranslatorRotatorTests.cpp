@@ -176,6 +176,41 @@ TEST_F(TranslatorTest, AModeThatCannotStartIsReportedAndEnded)
     }
 }
 
+TEST_F(TranslatorTest, ATargetWithoutTransformIsGoneAndOneAlreadyReachedGivesNoDirection)
+{
+    struct Case
+    {
+        const char* what;
+        TranslatorMode mode;
+        bool bareTarget; ///< a target without a Transform, else one at the platform's place
+        TranslatorMode after;
+    } cases[] = {
+        {"position at a speed, already there", tm_PositionSpeed, false, tm_None},
+        {"entity at a speed, on it", tm_EntitySpeed, false, tm_EntitySpeed},
+        {"entity in a time, on it", tm_EntityDuration, false, tm_EntityDuration},
+        {"entity at a speed, no Transform", tm_EntitySpeed, true, tm_None},
+        {"entity in a time, no Transform", tm_EntityDuration, true, tm_None},
+    };
+    Entity* bare = Clone("SCRIPT");
+    Entity* beside = Clone("EFFECT");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Entity* platform = Platform();
+        Position(platform) = Position(beside) = glm::vec3(2, 3, 4);
+        TranslatorComponent& t = T(platform);
+        t.mode = c.mode;
+        t.position = Position(platform);
+        t.target = (c.bareTarget ? bare : beside)->GetId();
+        t.speed = t.duration = 1.0f;
+        Routine().Update(0.1f);
+        Routine().Update(0.1f);
+        EXPECT_EQ(t.mode, c.after);
+        EXPECT_EQ(t.velocity, glm::vec3(0.0f)) << "no direction to normalise";
+        EXPECT_EQ(Position(platform), glm::vec3(2, 3, 4));
+    }
+}
+
 class RotatorTest : public Testing::GameTest
 {
 protected:
@@ -307,6 +342,29 @@ TEST_F(RotatorTest, LookingAtAnEntityCoversAShareOfTheRestEachSecondUntilItIsGon
     Routine().Update(0.5f);
     EXPECT_TRUE(Expect("rotator->duration > 0.0f"));
     EXPECT_EQ(r.mode, rm_None);
+}
+
+TEST_F(RotatorTest, ALookAtATargetWithoutTransformEndsAndOneAtItsOwnPlaceTurnsToAFixedAngle)
+{
+    Entity* turner = Turner();
+    RotatorComponent& r = R(turner);
+    r.target = Clone("SCRIPT")->GetId();
+    r.duration = 1.0f;
+    r.mode = rm_LookEntityDuration;
+    Routine().Update(0.5f);
+    EXPECT_EQ(r.mode, rm_None);
+    EXPECT_EQ(Rotation(turner), glm::quat(1, 0, 0, 0));
+
+    // A target where the turner stands gives the look angles (0, 0, 0), never a NaN.
+    Entity* onIt = Clone("EFFECT");
+    onIt->GetComponent<Transform>()->pos = turner->GetComponent<Transform>()->pos;
+    r.prevAngles = glm::vec3(0, 0, 90);
+    r.target = onIt->GetId();
+    r.mode = rm_LookEntityDuration;
+    Routine().Update(0.5f);
+    EXPECT_EQ(r.mode, rm_LookEntityDuration);
+    ExpectNear(r.angularVelocity, glm::vec3(0, 0, -90));
+    EXPECT_NEAR(r.prevAngles.z, 45.0f, 1e-4f);
 }
 
 TEST_F(RotatorTest, ALookOrderedAgainInTheFrameTheLastOneEndedTurnsByItsOwnVelocity)

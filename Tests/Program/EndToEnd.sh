@@ -135,6 +135,11 @@ fi
 if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
   fail "the run reported problems"
 fi
+# Lua prints its errors on standard output: a script that is missing, does not compile or
+# raises shows its file or the call that failed.
+if grep -q "\.lua\|attempt to" stdout.txt; then
+  fail "a script reported an error: $(grep "\.lua\|attempt to" stdout.txt | head -n 5)"
+fi
 if grep -q "Physics/Resources.xml\|gets no physics" stderr.txt; then
   fail "the physics world reported problems with its resources or entities"
 fi
