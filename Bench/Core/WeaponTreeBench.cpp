@@ -3,13 +3,9 @@
 // state machine with the same timing and the same animation requests; and the same tree with one
 // Lua leaf at the head of each run, whose extra cost per call compares with a Lua leaf's figure.
 
-#include "Bench/Core/BenchFolder.h"
+#include "Bench/Core/TreeBenchScene.h"
 #include "Core/BTManager.h"
 #include "Core/Components.h"
-#include "Core/Design.h"
-#include "Core/GameObj.h"
-#include "Core/Routine.h"
-#include "Core/RoutineManager.h"
 #include "Core/TreeAgents.h"
 
 #include <benchmark/benchmark.h>
@@ -42,52 +38,23 @@ const char* const kTrees =
     "end\n"
     "function Create() Tree('Light', false) Tree('LightWithLua', true) end\n";
 
-// Declares what the light attack's leaves reach, as the weapon routine does.
-class WeaponStandIn : public Routine
-{
-public:
-    WeaponStandIn() : Routine(-1, false)
-    {
-        m_componentEntries.resize(2);
-        RegisterComponent(e_ctWeapon, 0, e_caWrite, 2);
-        RegisterComponent(e_ctAnimationController, 1, e_caWrite | e_caOptional, 1);
-    }
-    std::string GetName() const override { return "WeaponStandIn"; }
-    const char* GetLibraryName() const override { return "Game"; }
-    void Update(float) override {}
-};
-
-// 1,000 knights with a sword each, in a Design and a tree manager of their own folder.
+// 1,000 knights with a sword each, in a scene whose stand-in declares what the light attack's
+// leaves reach, as the weapon routine does.
 class Armoury
 {
 public:
     Armoury()
+        : m_scene(kDesign, kTrees,
+                  {{e_ctWeapon, e_caWrite, 2}, {e_ctAnimationController, e_caWrite | e_caOptional, 1}},
+                  "LightWithLua")
     {
-        m_folder.Write("Levels/design.txt", kDesign);
-        m_folder.Write("Scripts/BehaviorTrees/bench.lua", kTrees);
-
-        RoutineManager::SetWorkerThreadCountOverride(1);
-        m_routine = std::make_unique<WeaponStandIn>();
-        m_design = std::make_unique<Design>();
-        m_design->LoadDesign();
-        m_ready = RoutineManager::Get().Initialize();
         for (int i = 0; i < kWeaponCount; ++i)
         {
-            Entity* knight = m_design->CloneEntity("KNIGHT");
-            Weapon* weapon = m_design->CloneEntity("SWORD")->GetComponent<Weapon>();
+            Entity* knight = m_scene.D().CloneEntity("KNIGHT");
+            Weapon* weapon = m_scene.D().CloneEntity("SWORD")->GetComponent<Weapon>();
             weapon->owner = knight;
             m_weapons.push_back({weapon, knight->GetComponent<AnimationController>()});
         }
-    }
-    ~Armoury()
-    {
-        m_weapons.clear();
-        while (!m_design->GetAllEntities().empty())
-            m_design->MarkEntityDestroy(m_design->GetAllEntities().begin()->second);
-        ReleaseFlaggedGameObjs();
-        m_design.reset();
-        RoutineManager::Destroy();
-        RoutineManager::SetWorkerThreadCountOverride(0);
     }
     Armoury(const Armoury&) = delete;
     Armoury& operator=(const Armoury&) = delete;
@@ -101,16 +68,17 @@ public:
     /// False, with the reason given to the benchmark, when the scene could not be built.
     bool Ready(benchmark::State& state) const
     {
-        if (!m_ready || !BTManager::GetInstance() || !BTManager::Get().GetBTNode("LightWithLua") ||
-            m_weapons.empty() || !m_weapons[0].animation)
+        if (!m_scene.Ready(state))
+            return false;
+        if (m_weapons.empty() || !m_weapons[0].animation)
         {
-            state.SkipWithError("the design, the trees or the routine graph did not build");
+            state.SkipWithError("the knights did not build");
             return false;
         }
         return true;
     }
     std::vector<Arm>& Weapons() { return m_weapons; }
-    Routine& WeaponRoutine() { return *m_routine; }
+    Routine& WeaponRoutine() { return m_scene.StandInRoutine(); }
 
     /// The animation routine takes the requests every frame; both benchmarks do it too.
     void TakeRequests()
@@ -120,11 +88,8 @@ public:
     }
 
 private:
-    BenchFolder m_folder;
-    std::unique_ptr<WeaponStandIn> m_routine;
-    std::unique_ptr<Design> m_design;
+    TreeBenchScene m_scene;
     std::vector<Arm> m_weapons;
-    bool m_ready = false;
 };
 
 // The light attack written out by hand: load the start-up and queue the swing, wait it out, load

@@ -16,12 +16,12 @@ AIRoutine s_aiRoutine;
 
 // What the AI leaves and the tree scripts' "Get" functions reach. The writes of AIComponent (after
 // the resource routine), CharacterController (after the boss routine), CreateEntity (after the
-// projectile routine) and the global blackboard (after the boss routine), and the read of
+// boss routine) and the global blackboard (after the boss routine), and the read of
 // Transform (after every writer), order it after the three gameplay tree routines. Trees choose
 // their agent's attack through its Inventory and post sounds to its AudioComponent, so both are
 // declared for writing too; the audio library drains the sounds later in the frame.
 const AIRoutine::Declaration AIRoutine::kSingletons[] = {
-    {e_ctCreateEntity, e_caWrite | e_caOptional, 4},
+    {e_ctCreateEntity, e_caWrite | e_caOptional, 5},
     {e_ctDestroyEntity, e_caWrite | e_caOptional, 8},
     {e_ctGlobalBlackboardComponent, e_caWrite | e_caOptional, 2},
     {e_ctPlayerDataComponent, e_caRead | e_caOptional, -1},

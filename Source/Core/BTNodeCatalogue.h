@@ -2,9 +2,11 @@
 // The node types tree scripts name: one row per registration, in registration order, as
 // X("registered name", node class). A later row of a name replaces the earlier one's creator.
 // The game's leaves follow the composites and the decorator; SetRateOfFire's argument indexes
-// Weapon::rateOfFire, and "PerformAnimationRelease" makes the node type of "PerformAnimationAttack".
+// Weapon::rateOfFire, "PerformAnimationRelease" makes the node type of "PerformAnimationAttack",
+// and "FrogBossHandRise" is registered twice with one creator, so 80 rows give 79 names.
 
 #include "Core/BTNodes.h"
+#include "Game/BossBehaviors.h"
 #include "Game/WeaponBehaviors.h"
 
 #define PT_BT_NODE_CATALOGUE(X)                                                                              \
@@ -51,4 +53,40 @@
     X("WaitForWeaponCooldown", BT::FunctionNode<WaitForWeaponCooldown>)                                      \
     X("FaceTarget", BT::FunctionNode<FaceTarget>)                                                            \
     X("CreateSplashDamage", BT::FunctionNode<CreateSplashDamage>)                                            \
-    X("CameraShake", BT::FunctionNode<CameraShake>)
+    X("DuckBossStage1Slam", BT::FunctionNode<DuckBossStage1Slam>)                                            \
+    X("DuckBossStage2Slam", BT::FunctionNode<DuckBossStage2Slam>)                                            \
+    X("CameraShake", BT::FunctionNode<CameraShake>)                                                          \
+    X("SetRotateTargetLeft", BT::FunctionNode<SetRotateTargetLeft>)                                          \
+    X("SetRotateTargetRight", BT::FunctionNode<SetRotateTargetRight>)                                        \
+    X("StopRotateTargetLeft", BT::TNode<StopRotateTargetLeft>)                                               \
+    X("StopRotateTargetRight", BT::TNode<StopRotateTargetRight>)                                             \
+    X("WaitForLeftHand", BT::FunctionNode<WaitForLeftHand>)                                                  \
+    X("WaitForRightHand", BT::FunctionNode<WaitForRightHand>)                                                \
+    X("EyeRandomLook", BT::FunctionNode<EyeRandomLook>)                                                      \
+    X("SetLeftHandTarget", BT::FunctionNode<SetLeftHandTarget>)                                              \
+    X("SetRightHandTarget", BT::FunctionNode<SetRightHandTarget>)                                            \
+    X("TrackTargetUnderneath", BT::TNode<TrackTargetUnderneath>)                                             \
+    X("LeftHandSlam", BT::FunctionNode<LeftHandSlam>)                                                        \
+    X("RightHandSlam", BT::FunctionNode<RightHandSlam>)                                                      \
+    X("FrogBossHandSlam", BT::TNode<FrogBossHandSlam>)                                                       \
+    X("FrogBossHandRise", BT::TNode<FrogBossHandRise>)                                                       \
+    X("ClearLeftTarget", BT::FunctionNode<ClearLeftTarget>)                                                  \
+    X("ClearRightTarget", BT::FunctionNode<ClearRightTarget>)                                                \
+    X("FrogBossHandRise", BT::TNode<FrogBossHandRise>)                                                       \
+    X("LeftHandComplete", BT::FunctionNode<LeftHandComplete>)                                                \
+    X("RightHandComplete", BT::FunctionNode<RightHandComplete>)                                              \
+    X("MoveToLeftEye", BT::TNode<MoveToLeftEye>)                                                             \
+    X("MoveToRightEye", BT::TNode<MoveToRightEye>)                                                           \
+    X("MoveToRandomLocationLeft", BT::FunctionNode<MoveToRandomLocationLeft>)                                \
+    X("MoveToRandomLocationRight", BT::FunctionNode<MoveToRandomLocationRight>)                              \
+    X("DuckBossStage3SmallWaveA", BT::TNode<DuckBossStage3SmallWaveA>)                                       \
+    X("DuckBossStage3SmallWaveB", BT::TNode<DuckBossStage3SmallWaveB>)                                       \
+    X("DuckBossStage3AttackQuack", BT::FunctionNode<DuckBossStage3AttackQuack>)                              \
+    X("DuckBossStage3LongQuack", BT::FunctionNode<DuckBossStage3LongQuack>)                                  \
+    X("DuckBossStage3MoveAnimation", BT::FunctionNode<DuckBossStage3MoveAnimation>)                          \
+    X("DuckBossStage3StopAnimation", BT::FunctionNode<DuckBossStage3StopAnimation>)                          \
+    X("DuckBossStage3Jump", BT::FunctionNode<DuckBossStage3Jump>)                                            \
+    X("DuckBossStage3Fall", BT::FunctionNode<DuckBossStage3Fall>)                                            \
+    X("DuckBossStage3WaitForGround", BT::FunctionNode<DuckBossStage3WaitForGround>)                          \
+    X("DuckBossStage3SlamA", BT::FunctionNode<DuckBossStage3SlamA>)                                          \
+    X("DuckBossStage3SlamB", BT::FunctionNode<DuckBossStage3SlamB>)

@@ -138,36 +138,32 @@ BT::Status LobProjectile(Blackboard* blackboard, float)
     return BT::BH_SUCCESS;
 }
 
-BT::Status CreateSplashDamage(Blackboard* blackboard, float)
+bool Leaf::SplashUnderOwner(Blackboard* blackboard, const char* emitter)
 {
     const Weapon* weapon = blackboard ? blackboard->weapon : nullptr;
-    if (!weapon || !Leaf::Provides<Transform, Explode>(weapon->damageColliderDef))
-        return BT::BH_FAILURE;
-    const Transform* owner = Leaf::Read<Transform>(blackboard, blackboard->owner);
-    const Collider* collider = Leaf::Read<Collider>(blackboard, blackboard->owner);
+    if (!weapon || !Provides<Transform, Explode>(weapon->damageColliderDef))
+        return false;
+    const Transform* owner = Read<Transform>(blackboard, blackboard->owner);
+    const Collider* collider = Read<Collider>(blackboard, blackboard->owner);
     if (!owner || !collider)
-        return BT::BH_FAILURE;
+        return false;
 
     // The splash lies under the owner; low down it raises dust, whose prototype must be there
     const glm::vec3 pos(owner->pos.x, owner->pos.y, owner->pos.z - collider->scale.x);
-    EntityDef* dust = pos.z < kDustHeight ? Leaf::Prototype(kDustPrototype) : nullptr;
-    if (pos.z < kDustHeight && !Leaf::Provides<Transform>(dust))
-        return BT::BH_FAILURE;
-    Entity* clone = Leaf::Clone(weapon->damageColliderDef);
+    EntityDef* dust = pos.z < kDustHeight ? Prototype(emitter) : nullptr;
+    if (pos.z < kDustHeight && !Provides<Transform>(dust))
+        return false;
+    Entity* clone = CloneAt(weapon->damageColliderDef, pos, owner->rotation);
     if (!clone)
-        return BT::BH_FAILURE;
+        return false;
+    Own<Explode>(clone)->damage = weapon->damage;
+    CloneAt(dust, pos, owner->rotation);
+    return true;
+}
 
-    Transform* transform = Leaf::Own<Transform>(clone);
-    transform->pos = pos;
-    transform->rotation = owner->rotation;
-    Leaf::Own<Explode>(clone)->damage = weapon->damage;
-    if (Entity* emitter = Leaf::Clone(dust))
-    {
-        Transform* emitterTransform = Leaf::Own<Transform>(emitter);
-        emitterTransform->pos = pos;
-        emitterTransform->rotation = owner->rotation;
-    }
-    return BT::BH_SUCCESS;
+BT::Status CreateSplashDamage(Blackboard* blackboard, float)
+{
+    return Leaf::SplashUnderOwner(blackboard, kDustPrototype) ? BT::BH_SUCCESS : BT::BH_FAILURE;
 }
 
 BT::Status CameraShake(Blackboard*, float)
@@ -176,10 +172,7 @@ BT::Status CameraShake(Blackboard*, float)
     GlobalAudio* audio = Leaf::Singleton<GlobalAudio>();
     if (!shake || !audio)
         return BT::BH_FAILURE;
-    shake->timer = 1.0f;
-    shake->amplitude = 1.0f;
-    shake->frequency = 30.0f;
-    shake->isShaking = false;
+    Leaf::StartShake(*shake, 1.0f, 1.0f, 30.0f);
     audio->sfxQueue.push_back(PLAY_BOSS_FROG_SLAM_ATTACK_HIT);
     return BT::BH_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Audio/AudioComponent.h"
+#include "Core/CreateEntity.h"
 #include "Core/Transform.h"
 #include "Core/TreeAgents.h"
 #include "Game/BossComponent.h"
@@ -16,7 +17,11 @@
 
 #define PT_DECLARATIONS_BossAIRoutine(S, C)                                                                  \
     S(GlobalBlackboardComponent, globalBlackboard, e_caWrite | e_caOptional, 1)                              \
+    /** The slams and sweeps queue their clones, after the weapons' and the shots'. */                       \
+    S(CreateEntity, createEntity, e_caWrite | e_caOptional, 4)                                               \
     S(CameraShakeComponent, cameraShake, e_caWrite | e_caOptional, 5)                                        \
+    /** The "CameraShake" leaf plays its sound on the global queue. */                                       \
+    S(GlobalAudio, globalAudio, e_caWrite | e_caOptional, 5)                                                 \
     S(PlayerDataComponent const, playerData, e_caRead | e_caOptional, -1)                                    \
     C(BossComponent, boss, e_caWrite, 1)                                                                     \
     C(Transform const, transform, e_caRead, -1)                                                              \

@@ -11,8 +11,10 @@
 #include "Core/DestroyEntity.h"
 #include "Core/Entity.h"
 #include "Core/Transform.h"
+#include "Game/CameraShakeComponent.h"
 #include "Game/Combat.h"
 #include "Game/Movement.h"
+#include "Game/RotatorComponent.h"
 
 #include <cmath>
 #include <glm/glm.hpp>
@@ -21,6 +23,15 @@
 
 namespace Leaf
 {
+/// Degrees to radians, as the leaves turn them.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+/// The blackboard's owner; null without a blackboard.
+inline Entity* OwnerOf(const Blackboard* blackboard)
+{
+    return blackboard ? blackboard->owner : nullptr;
+}
+
 /// The entity's component through the blackboard's routine, with write access.
 template <class C> C* Write(Blackboard* blackboard, Entity* entity)
 {
@@ -64,6 +75,24 @@ inline EntityDef* Prototype(const char* name)
     return Design::GetInstance() ? Design::Get().GetEntityDef(name) : nullptr;
 }
 
+/// A clone of the prototype, whose clones carry a Transform, placed at pos; null when cloning
+/// fails.
+inline Entity* CloneAt(EntityDef* prototype, const glm::vec3& pos)
+{
+    Entity* clone = Clone(prototype);
+    if (clone)
+        Own<Transform>(clone)->pos = pos;
+    return clone;
+}
+/// The same, turned as given.
+inline Entity* CloneAt(EntityDef* prototype, const glm::vec3& pos, const glm::quat& rotation)
+{
+    Entity* clone = CloneAt(prototype, pos);
+    if (clone)
+        Own<Transform>(clone)->rotation = rotation;
+    return clone;
+}
+
 /// Queues an entity for destruction at the end of the frame.
 inline void Destroy(unsigned id)
 {
@@ -101,6 +130,55 @@ inline glm::quat ShotRotation(const glm::vec2& facing)
     const float length = glm::length(rotation);
     return length > 0.0f ? rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
+
+/// Gives the camera shake new figures; a shake already running goes on with them.
+inline void ChangeShake(CameraShakeComponent& shake, float seconds, float amplitude, float frequency)
+{
+    shake.timer = seconds;
+    shake.amplitude = amplitude;
+    shake.frequency = frequency;
+}
+/// A fresh shake of those figures, which the camera routine starts.
+inline void StartShake(CameraShakeComponent& shake, float seconds, float amplitude, float frequency)
+{
+    ChangeShake(shake, seconds, amplitude, frequency);
+    shake.isShaking = false;
+}
+
+/// How a wave leaves its centre: its distance from it, its height (absolute, not relative to the
+/// centre) and its speed.
+struct WaveShape
+{
+    float radius;
+    float height;
+    float speed;
+};
+/// A wave of the prototype, whose clones carry a Transform and a TranslatorComponent, sent out from
+/// the centre along the angle in degrees: placed radius units out at the wave's height, turned to
+/// its way, and moved by its translator through its physics body for duration seconds (-1 for
+/// ever). A clone that fails is skipped.
+inline void SpawnWave(EntityDef* prototype, const glm::vec3& centre, float degrees, const WaveShape& shape,
+                      float duration)
+{
+    const float angle = degrees * kDegreesToRadians;
+    const glm::vec2 way(std::cos(angle), std::sin(angle));
+    Entity* wave = CloneAt(
+        prototype, glm::vec3(centre.x + way.x * shape.radius, centre.y + way.y * shape.radius, shape.height),
+        Yaw(angle));
+    if (!wave)
+        return;
+    TranslatorComponent* translator = Own<TranslatorComponent>(wave);
+    translator->mode = tm_VelocityDuration;
+    translator->usePhysics = true;
+    translator->velocity = glm::vec3(way * shape.speed, 0.0f);
+    translator->duration = duration;
+}
+
+/// The weapon's damage collider under the owner, lowered by the owner's Collider::scale.x and turned
+/// as the owner, with an emitter of the named prototype at the same place when that is below height
+/// 3; false, spawning nothing, when the weapon, the owner's Transform or Collider, or a prototype or
+/// one of its parts is missing.
+bool SplashUnderOwner(Blackboard* blackboard, const char* emitter);
 
 /// How a spawning leaf takes the owner's Transform through the routine.
 enum class OwnerAccess

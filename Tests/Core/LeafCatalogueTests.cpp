@@ -5,6 +5,7 @@
 #include "Tests/Core/LeafTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -81,9 +82,63 @@ TEST(LeafCatalogue, TheRowsFollowTheCompositesInRegistrationOrder)
         Row<FunctionNode<WaitForWeaponCooldown>>("WaitForWeaponCooldown"),
         Row<FunctionNode<FaceTarget>>("FaceTarget"),
         Row<FunctionNode<CreateSplashDamage>>("CreateSplashDamage"),
+        Row<FunctionNode<DuckBossStage1Slam>>("DuckBossStage1Slam"),
+        Row<FunctionNode<DuckBossStage2Slam>>("DuckBossStage2Slam"),
         Row<FunctionNode<CameraShake>>("CameraShake"),
+        Row<FunctionNode<SetRotateTargetLeft>>("SetRotateTargetLeft"),
+        Row<FunctionNode<SetRotateTargetRight>>("SetRotateTargetRight"),
+        Row<TNode<StopRotateTargetLeft>>("StopRotateTargetLeft"),
+        Row<TNode<StopRotateTargetRight>>("StopRotateTargetRight"),
+        Row<FunctionNode<WaitForLeftHand>>("WaitForLeftHand"),
+        Row<FunctionNode<WaitForRightHand>>("WaitForRightHand"),
+        Row<FunctionNode<EyeRandomLook>>("EyeRandomLook"),
+        Row<FunctionNode<SetLeftHandTarget>>("SetLeftHandTarget"),
+        Row<FunctionNode<SetRightHandTarget>>("SetRightHandTarget"),
+        Row<TNode<TrackTargetUnderneath>>("TrackTargetUnderneath"),
+        Row<FunctionNode<LeftHandSlam>>("LeftHandSlam"),
+        Row<FunctionNode<RightHandSlam>>("RightHandSlam"),
+        Row<TNode<FrogBossHandSlam>>("FrogBossHandSlam"),
+        Row<TNode<FrogBossHandRise>>("FrogBossHandRise"),
+        Row<FunctionNode<ClearLeftTarget>>("ClearLeftTarget"),
+        Row<FunctionNode<ClearRightTarget>>("ClearRightTarget"),
+        Row<TNode<FrogBossHandRise>>("FrogBossHandRise"),
+        Row<FunctionNode<LeftHandComplete>>("LeftHandComplete"),
+        Row<FunctionNode<RightHandComplete>>("RightHandComplete"),
+        Row<TNode<MoveToLeftEye>>("MoveToLeftEye"),
+        Row<TNode<MoveToRightEye>>("MoveToRightEye"),
+        Row<FunctionNode<MoveToRandomLocationLeft>>("MoveToRandomLocationLeft"),
+        Row<FunctionNode<MoveToRandomLocationRight>>("MoveToRandomLocationRight"),
+        Row<TNode<DuckBossStage3SmallWaveA>>("DuckBossStage3SmallWaveA"),
+        Row<TNode<DuckBossStage3SmallWaveB>>("DuckBossStage3SmallWaveB"),
+        Row<FunctionNode<DuckBossStage3AttackQuack>>("DuckBossStage3AttackQuack"),
+        Row<FunctionNode<DuckBossStage3LongQuack>>("DuckBossStage3LongQuack"),
+        Row<FunctionNode<DuckBossStage3MoveAnimation>>("DuckBossStage3MoveAnimation"),
+        Row<FunctionNode<DuckBossStage3StopAnimation>>("DuckBossStage3StopAnimation"),
+        Row<FunctionNode<DuckBossStage3Jump>>("DuckBossStage3Jump"),
+        Row<FunctionNode<DuckBossStage3Fall>>("DuckBossStage3Fall"),
+        Row<FunctionNode<DuckBossStage3WaitForGround>>("DuckBossStage3WaitForGround"),
+        Row<FunctionNode<DuckBossStage3SlamA>>("DuckBossStage3SlamA"),
+        Row<FunctionNode<DuckBossStage3SlamB>>("DuckBossStage3SlamB"),
     };
     EXPECT_EQ(rows, expected);
+}
+
+TEST(LeafCatalogue, EightyRegistrationsGiveSeventyNineNames)
+{
+    std::map<std::string, std::vector<std::type_index>> names;
+#define PT_TEST_ROW(name, node) names[name].push_back(std::type_index(typeid(node)));
+    PT_BT_NODE_CATALOGUE(PT_TEST_ROW)
+#undef PT_TEST_ROW
+    EXPECT_EQ(names.size(), 79u);
+
+    // The one name registered twice keeps one creator, whichever row is the last
+    for (const auto& [name, nodes] : names)
+    {
+        if (name == "FrogBossHandRise")
+            EXPECT_EQ(nodes, std::vector<std::type_index>(2, typeid(BT::TNode<FrogBossHandRise>)));
+        else
+            EXPECT_EQ(nodes.size(), 1u) << name;
+    }
 }
 
 class LeafTasks : public Testing::LeafTest

@@ -110,6 +110,16 @@ protected:
         agent.blackboard.globalBlackboard = Singleton<GlobalBlackboardComponent>();
         return agent;
     }
+    /// A boss of the prototype, with the blackboard the boss routine fills.
+    LeafAgent& BossAgent(const std::string& prototype)
+    {
+        Entity* boss = Clone(prototype);
+        LeafAgent& agent = NewAgent(*m_bossRoutine);
+        agent.blackboard.owner = boss;
+        agent.blackboard.audio = boss->GetComponent<AudioComponent>();
+        agent.blackboard.globalBlackboard = Singleton<GlobalBlackboardComponent>();
+        return agent;
+    }
     LeafAgent& NewAgent(Routine& routine)
     {
         m_agents.push_back(std::make_unique<LeafAgent>());
@@ -137,9 +147,10 @@ protected:
         return clones;
     }
 
-    /// Stand-ins for the weapon, projectile and AI routines.
+    /// Stand-ins for the weapon, projectile, boss and AI routines.
     TestRoutine* m_weaponRoutine = nullptr;
     TestRoutine* m_projectileRoutine = nullptr;
+    TestRoutine* m_bossRoutine = nullptr;
     TestRoutine* m_aiRoutine = nullptr;
     std::vector<std::unique_ptr<LeafAgent>> m_agents;
 
@@ -184,8 +195,22 @@ private:
                                    .Declare(e_ctExplode, kWrite | kOptional, 0)
                                    .Declare(e_ctScanner, kWrite | kOptional, 0)
                                    .Declare(e_ctMove, kWrite | kOptional);
+        m_bossRoutine = &AddRoutine<TestRoutine>("BossAIRoutine")
+                             .DeclareSingleton(e_ctGlobalBlackboardComponent, kWrite | kOptional, 1)
+                             .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 4)
+                             .DeclareSingleton(e_ctCameraShakeComponent, kWrite | kOptional, 5)
+                             .DeclareSingleton(e_ctGlobalAudio, kWrite | kOptional, 5)
+                             .DeclareSingleton(e_ctPlayerDataComponent, kRead | kOptional)
+                             .Declare(e_ctBossComponent, kWrite, 1)
+                             .Declare(e_ctTransform, kRead)
+                             .Declare(e_ctTranslatorComponent, kWrite | kOptional, 2)
+                             .Declare(e_ctRotatorComponent, kWrite | kOptional, 2)
+                             .Declare(e_ctAudioComponent, kWrite | kOptional, 2)
+                             .Declare(e_ctCollider, kRead | kOptional)
+                             .Declare(e_ctBody, kWrite | kOptional, 12)
+                             .Declare(e_ctCharacterController, kWrite | kOptional, 6);
         m_aiRoutine = &AddRoutine<TestRoutine>("AIRoutine")
-                           .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 4)
+                           .DeclareSingleton(e_ctCreateEntity, kWrite | kOptional, 5)
                            .DeclareSingleton(e_ctDestroyEntity, kWrite | kOptional, 8)
                            .DeclareSingleton(e_ctGlobalBlackboardComponent, kWrite | kOptional, 2)
                            .DeclareSingleton(e_ctPlayerDataComponent, kRead | kOptional)

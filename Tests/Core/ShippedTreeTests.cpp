@@ -1,6 +1,7 @@
 // The game's shipped tree scripts over the design file of the prototypes they need: they build
 // without a report, every prototype names a tree that exists, each weapon attacks and ends its
-// shot, and the enemy finds, faces and aims at a player.
+// shot, the enemy finds, faces and aims at a player, and the duck's first stage asks its two
+// weapons for their slams.
 
 #include "Core/LuaStateManager.h"
 #include "Core/TreeAgents.h"
@@ -44,12 +45,14 @@ TEST_F(ShippedTrees, TheyBuildAndEveryPrototypeNamesOne)
             tree = projectile->behaviorTreeName;
         else if (const AIComponent* ai = prototype->GetComponent<AIComponent>())
             tree = ai->behaviorTreeName;
+        else if (const BossComponent* boss = prototype->GetComponent<BossComponent>())
+            tree = boss->behaviorTreeName;
         else
             continue;
         ++named;
         EXPECT_NE(BTManager::Get().GetBTNode(tree), nullptr) << name << " names " << tree;
     }
-    EXPECT_EQ(named, 18);
+    EXPECT_EQ(named, 27);
 
     // The enemy's script chooses its attack by the bound enum
     lua_State* L = BTManager::Get().GetLuaState()->GetLuaState();
@@ -112,5 +115,45 @@ TEST_F(ShippedTrees, TheEnemyFindsFacesAndAimsAtAPlayer)
     EXPECT_EQ(Part<AIComponent>(enemy).targetID, player->GetId());
     EXPECT_EQ(Part<AIComponent>(enemy).targetPos, glm::vec3(0, 10, 0));
     EXPECT_EQ(Part<Inventory>(enemy).currentAttackType, e_atLight);
+}
+
+TEST_F(ShippedTrees, TheDucksFirstStageFindsAPlayerAndAsksForItsSlams)
+{
+    Entity* player = Clone("PLAYER_KNIGHT");
+    Part<Transform>(player).pos = {0, 10, 0};
+    Entity* duck = Clone("DUCK_BOSS_STAGE1");
+    LeafAgent& agent = NewAgent(*m_aiRoutine);
+    agent.blackboard.owner = duck;
+    agent.blackboard.inventory = duck->GetComponent<Inventory>();
+    agent.blackboard.createEntity = Singleton<CreateEntity>();
+    ASSERT_TRUE(agent.Start("DuckStage1"));
+    EXPECT_EQ(TreeAgents::Tick(agent.behavior, *agent.behavior.GetNode(), 0.1f), BT::BH_FAILURE);
+    Part<Scanner>(agent.blackboard.scanObj).scannedEntities = {player->GetId()};
+    Part<Scanner>(agent.blackboard.scanObj).startScan = false;
+
+    // The slam first, the splash 2.5 s later
+    EXPECT_EQ(TreeAgents::Tick(agent.behavior, *agent.behavior.GetNode(), 0.1f), BT::BH_RUNNING);
+    EXPECT_EQ(Part<Inventory>(duck).currentAttackType, e_atLight);
+    for (int tick = 0; tick < 25; ++tick)
+        TreeAgents::Tick(agent.behavior, *agent.behavior.GetNode(), 0.1f);
+    EXPECT_EQ(Part<Inventory>(duck).currentAttackType, e_atHeavy);
+    EXPECT_EQ(Part<CharacterController>(duck).direction, glm::vec2(0, 1));
+
+    // Each weapon slams once, under the duck, and ends its shot
+    for (const int slot : {e_atLight, e_atHeavy})
+    {
+        SCOPED_TRACE(slot);
+        LeafAgent& weaponAgent = Armed("DUCK_BOSS_STAGE1", slot);
+        Weapon& weapon = *weaponAgent.blackboard.weapon;
+        ASSERT_TRUE(weaponAgent.Start(weapon.behaviorTreeName));
+        weaponAgent.blackboard.inventory->currentAttackType = static_cast<AttackType>(slot);
+        weapon.shooting = true;
+        const std::vector<Entity*> before = ClonesOf("DUCK_BOSS_SPLASH_COLLIDER");
+        for (int tick = 0; tick < 600 && weapon.shooting; ++tick)
+            TreeAgents::Tick(weaponAgent.behavior, *weaponAgent.behavior.GetNode(), 1.0f / 30.0f);
+        EXPECT_FALSE(weapon.shooting);
+        EXPECT_EQ(ClonesOf("DUCK_BOSS_SPLASH_COLLIDER").size(), before.size() + 1);
+        EXPECT_FALSE(Part<CharacterController>(weaponAgent.blackboard.owner).fullyLocked);
+    }
 }
 } // namespace

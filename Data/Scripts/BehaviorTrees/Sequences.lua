@@ -1,6 +1,7 @@
 -- What the other tree scripts build their trees with. A tree is a sequence of steps: a string
 -- names a leaf of the engine's catalogue, WaitStep(s) waits s seconds, LuaStep('Name') calls the
--- Lua function Name, and RepeatSteps(n, steps) runs the steps n times in a row.
+-- Lua function Name, and RepeatSteps(n, steps) runs the steps n times in a row. A selector tree
+-- tries sequences of steps in turn until one does not fail.
 
 function WaitStep(seconds)
   return { wait = seconds }
@@ -36,6 +37,18 @@ function SequenceTree(name, steps)
   BeginBT(name)
   AddCompositeNode('Sequence')
   AddSteps(steps)
+  EndNode()
+  EndBT()
+end
+
+function SelectorTree(name, choices)
+  BeginBT(name)
+  AddCompositeNode('Selector')
+  for _, steps in ipairs(choices) do
+    AddCompositeNode('Sequence')
+    AddSteps(steps)
+    EndNode()
+  end
   EndNode()
   EndBT()
 end

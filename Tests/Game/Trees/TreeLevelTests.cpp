@@ -1,91 +1,16 @@
 // The shipped trees in a headless fixture level, with the gameplay routines, the game world's
 // physics and the AI library: a long run with every weapon and the enemy, a knight's light
 // attack, a homing shot going from one enemy to the next, and the enemy lobbing at the player.
-// The movers are not built yet, so the test carries the homing shot towards its target itself.
 
-#include "AI/AIComponent.h"
-#include "Tests/Physics/PhysicsTest.h"
+#include "Tests/Game/Trees/TreeLevelTest.h"
 
-#include <filesystem>
-#include <fstream>
-#include <glm/geometric.hpp>
+#include <algorithm>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace
 {
-std::string FixtureDesign()
-{
-    std::ifstream file(std::filesystem::path(PT_TREE_FIXTURE) / "Levels" / "design.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-class TreeLevelTest : public Testing::PhysicsTest
-{
-protected:
-    void SetUp() override
-    {
-        PhysicsTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::create_directories(m_dir.Path() / "Scripts");
-        fs::copy(fs::path(PT_SHIPPED_DATA) / "Scripts", m_dir.Path() / "Scripts",
-                 fs::copy_options::recursive);
-        fs::create_directories(m_dir.Path() / "Levels");
-        fs::copy_file(fs::path(PT_TREE_FIXTURE) / "Levels" / "Trees.level",
-                      m_dir.Path() / "Levels" / "Trees.level");
-        m_libraries.push_back("AI");
-        Start(FixtureDesign(), {"-nomenu", "-l", "Trees"});
-
-        // The knight of the first player spawns after the first frame; a second lets it settle
-        Frames(60);
-        m_knight = D().LookUpEntity(Singleton<PlayerDataComponent>()->m_playerDataArray[0].m_playerID);
-        ASSERT_NE(m_knight, nullptr);
-        ASSERT_EQ(D().GetParentEntityDef(m_knight), D().GetEntityDef("PLAYER_KNIGHT"));
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-    static glm::vec3 Position(const Entity* entity) { return entity->GetComponent<Transform>()->pos; }
-    static int Health(const Entity* entity)
-    {
-        return entity->GetComponent<ResourceStore>()->resources[e_rtHealth].current;
-    }
-    /// The live entities cloned from the prototype.
-    std::vector<Entity*> Live(const char* prototype)
-    {
-        std::vector<Entity*> found;
-        for (const auto& [id, entity] : D().GetAllEntities())
-            if (D().GetParentEntityDef(entity) == D().GetEntityDef(prototype))
-                found.push_back(entity);
-        return found;
-    }
-    /// The character of a player who joins in the slot, spawned at a place.
-    Entity* Join(unsigned slot, PlayerClass playerClass, const glm::vec3& at)
-    {
-        PlayerData& player = Singleton<PlayerDataComponent>()->m_playerDataArray.at(slot);
-        player.joined = true;
-        player.m_class = playerClass;
-        player.respawnLoc = at;
-        player.respawn = true;
-        Frames(2);
-        Entity* character = D().LookUpEntity(player.m_playerID);
-        EXPECT_NE(character, nullptr) << "slot " << slot;
-        return character;
-    }
-    /// Asks for the attack of the slot, as the player controller does while its key is held.
-    static void Hold(Entity* character, AttackType attack)
-    {
-        character->GetComponent<Inventory>()->currentAttackType = attack;
-    }
-
-    Entity* m_knight = nullptr;
-};
+using Testing::TreeLevelTest;
 
 TEST_F(TreeLevelTest, EveryShippedTreeRunsAThousandFramesWithoutACheck)
 {
@@ -148,17 +73,10 @@ TEST_F(TreeLevelTest, AHomingShotHitsOneEnemyAndThenTheOther)
     Entity* shot = Place("HOMING_ARROW", at);
     shot->GetComponent<Explode>()->damage = 5;
 
-    // Carried towards whatever its leaves chose, 10 units a second, as the mover would
+    // The mover seeks whatever its leaves chose
     std::vector<Entity*> order;
     for (int frame = 0; frame < 240 && order.size() < 2; ++frame)
     {
-        const Move& move = *shot->GetComponent<Move>();
-        if (const Entity* target = D().LookUpEntity(move.targetID))
-        {
-            const glm::vec3 to = Position(target) - Position(shot);
-            if (glm::length(to) > 0.0f)
-                shot->GetComponent<Transform>()->pos += glm::normalize(to) * (10.0f / 60.0f);
-        }
         Frame();
         for (Entity* dummy : {first, second})
             if (Health(dummy) < 50 && std::find(order.begin(), order.end(), dummy) == order.end())

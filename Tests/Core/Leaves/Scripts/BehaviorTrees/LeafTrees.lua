@@ -14,6 +14,15 @@ local leaves = {
   'NinjaHeavyProjectile', 'NinjaWaitForRelease', 'NinjaSpecialAttack',
   'ProjectileSeekTarget', 'ProjectileFindNewTarget', 'FindClosestPlayer', 'FindFurthestPlayer',
   'WaitForWeaponCooldown', 'FaceTarget', 'CreateSplashDamage', 'CameraShake',
+  'DuckBossStage1Slam', 'DuckBossStage2Slam', 'DuckBossStage3SmallWaveA', 'DuckBossStage3SmallWaveB',
+  'DuckBossStage3AttackQuack', 'DuckBossStage3LongQuack', 'DuckBossStage3MoveAnimation',
+  'DuckBossStage3StopAnimation', 'DuckBossStage3Jump', 'DuckBossStage3Fall', 'DuckBossStage3WaitForGround',
+  'DuckBossStage3SlamA', 'DuckBossStage3SlamB',
+  'SetRotateTargetLeft', 'SetRotateTargetRight', 'StopRotateTargetLeft', 'StopRotateTargetRight',
+  'WaitForLeftHand', 'WaitForRightHand', 'EyeRandomLook', 'ClearLeftTarget', 'ClearRightTarget',
+  'SetLeftHandTarget', 'SetRightHandTarget', 'TrackTargetUnderneath', 'LeftHandSlam', 'RightHandSlam',
+  'FrogBossHandSlam', 'FrogBossHandRise', 'LeftHandComplete', 'RightHandComplete',
+  'MoveToLeftEye', 'MoveToRightEye', 'MoveToRandomLocationLeft', 'MoveToRandomLocationRight',
 }
 
 local function Tree(name, children)
