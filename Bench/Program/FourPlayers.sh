@@ -27,15 +27,6 @@ for _ in $(seq 600); do
 done
 [ -n "$window" ] || { echo "the level never started"; exit 1; }
 
-# A key combination held over more than one frame, as a person presses it.
-chord() {
-  xdotool windowfocus "$window"
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key "$1"
-  sleep 0.3
-  xdotool keyup alt
-}
 chord g
 sleep "$seconds"
 chord F4

@@ -17,10 +17,8 @@ local function EnterStage(index, duck)
 end
 
 function LevelDuckInitialize(entity)
-  won, loss = false, NewLossWatch('LevelDuck')
+  won, loss = false, StartBossLevel('LevelDuck', 'The Duck')
   EnterStage(1, GetScriptEntityByIndex(GetScriptComponent(entity), 0))
-  ShowBossCard('The Duck')
-  GetDefaultCameraBehavior():Set('relativeDist', 45)
   print('LevelDuck: the duck waits in stage 1')
 end
 

@@ -68,9 +68,7 @@ function LevelFrogInitialize(entity)
   end
   SetTaggedValueInGlobalBlackboard('StageStatus', 1)
   roamLeft = nil
-  won, loss = false, NewLossWatch('LevelFrog')
-  ShowBossCard('The Frog')
-  GetDefaultCameraBehavior():Set('relativeDist', 45)
+  won, loss = false, StartBossLevel('LevelFrog', 'The Frog')
   print('LevelFrog: the frog watches with both eyes')
 end
 

@@ -29,11 +29,15 @@ function NewLossWatch(level)
   return watch
 end
 
--- The boss's name card, whose name puts the boss's health bar up; it outlives the level, so a
--- boss level takes it down when it ends.
-function ShowBossCard(name)
-  GetBossUIComponent():Set('name', name)
+-- A boss level's start: the boss's name card, whose name puts the boss's health bar up, and the
+-- camera far enough back for the arena. Answers the level's watch of its players.
+function StartBossLevel(level, bossName)
+  GetBossUIComponent():Set('name', bossName)
+  GetDefaultCameraBehavior():Set('relativeDist', 45)
+  return NewLossWatch(level)
 end
+
+-- The name card outlives the level, so a boss level takes it down when it ends.
 
 function HideBossCard()
   local card = GetBossUIComponent()

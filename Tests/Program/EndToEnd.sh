@@ -99,15 +99,6 @@ shoot() {
   "$shotcheck" "$2" "$1.png" || fail "the screenshot $shots/EndToEnd-$mode-$1.png does not show $3"
 }
 
-# A key combination held over more than one frame, as a person presses it.
-chord() {
-  xdotool windowfocus "$window"
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key "$1"
-  sleep 0.3
-  xdotool keyup alt
-}
 
 # Captures the screen as <what> and keeps it, unchecked.
 keep() {
