@@ -183,7 +183,7 @@ void HudRoutine::Paint(const Frame& frame, OverlayPainter& painter, int width, i
     const auto h = static_cast<float>(height);
     const int small = std::max(12, height / 36);
 
-    // Players along the top left, the boss across the top middle
+    // Players along the top left, the boss across the bottom middle
     const float barWidth = w * 0.18f;
     const float barHeight = static_cast<float>(small) * 1.4f;
     for (int i = 0; i < frame.playerCount; ++i)
