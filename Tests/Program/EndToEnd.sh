@@ -11,10 +11,10 @@
 #   won    from the menu into "LevelA": the knight walks (W) through the gate trigger, jumps
 #          (Space) and attacks (1) until both brawlers are dead and the level's script wins it;
 #          the scripts' lines tell of the gate, the deaths and the remains
-#   duck, frog  "-nomenu -l LevelDuck" or "LevelFrog": a scripted knight, made invulnerable
-#          (Alt+G), walks about, jumps and attacks for 60 s, whatever the boss does; in the duck's
-#          level it kills the boss (Alt+K) at 20 s and 40 s, so that all three stages fight. The
-#          run only has to end as every run does
+#   duck, frog  "-nomenu -l LevelDuck" or "LevelFrog": the boss's health bar shows; a scripted
+#          knight, made invulnerable (Alt+G), walks about, jumps and attacks for 60 s, whatever
+#          the boss does; in the duck's level it kills the boss (Alt+K) at 20 s and 40 s, so that
+#          all three stages fight. The run only has to end as every run does
 #   lost   "-nomenu -l LevelA": the knight stands still until the brawlers have killed it and the
 #          lost screen shows with its name and prompt
 # Screenshots (PNG) of the run are kept in <png folder> as EndToEnd-<mode>-<what>.png.
@@ -175,7 +175,7 @@ case "$mode" in
     wait_line "$level: " 10
     chord g
     sleep 1
-    keep fight
+    shoot fight boss "the boss's name and health bar"
     # Round and round the boss: a step each way in turn, a jump and the three attacks
     moves=(w d s a)
     start=$SECONDS

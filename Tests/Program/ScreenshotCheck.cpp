@@ -3,8 +3,10 @@
 //            the right half, and neither colour shows on the other side
 //   prompt   a waiting screen: its name in white and its prompt in yellow across the middle
 //   level    "LevelA" under way: a knight (blue) and an enemy (red) in the scene
+//   boss     a boss fight under way: the boss's name (white) over its health bar (red) across
+//            the bottom
 // The top band, where the players' health bars are painted, is left out of the scene checks.
-//   ScreenshotCheck fixture|prompt|level <file.png>
+//   ScreenshotCheck fixture|prompt|level|boss <file.png>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -90,12 +92,19 @@ bool CheckLevel(const SDL_Surface* image)
     return CheckBoth(image, {{"knight", "blue", Blue, 0.15, 1.0}, {"enemies", "red", Red, 0.15, 1.0}});
 }
 
+/// The boss's name card and health bar, painted over the bottom of the scene.
+bool CheckBoss(const SDL_Surface* image)
+{
+    return CheckBoth(image, {{"boss's name", "white", White, 0.85, 0.895}, {"boss's health", "red", Red, 0.895, 0.94}});
+}
+
 struct Check
 {
     const char* name;
     bool (*check)(const SDL_Surface*);
 };
-const Check kChecks[] = {{"fixture", CheckFixture}, {"prompt", CheckPrompt}, {"level", CheckLevel}};
+const Check kChecks[] = {
+    {"fixture", CheckFixture}, {"prompt", CheckPrompt}, {"level", CheckLevel}, {"boss", CheckBoss}};
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,7 +115,7 @@ int main(int argc, char** argv)
             check = &candidate;
     if (!check)
     {
-        std::fprintf(stderr, "usage: ScreenshotCheck fixture|prompt|level <file.png>\n");
+        std::fprintf(stderr, "usage: ScreenshotCheck fixture|prompt|level|boss <file.png>\n");
         return 2;
     }
     SDL_Surface* loaded = IMG_Load(argv[2]);
