@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  liblua5.2-dev libglm-dev libsdl2-dev libsdl2-image-dev libglew-dev
+  liblua5.2-dev libglm-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core libglew-dev
   libtinyxml2-dev libeigen3-dev libnglib-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev libbullet-dev netgen-doc

@@ -97,6 +97,7 @@ void PresentRoutine::Update(float)
     SDL_GL_GetDrawableSize(window, &width, &height);
     SceneRenderer::Get().BeginFrame(width, height);
     DrawEntities();
+    SceneRenderer::Get().DrawOverlay(width, height);
     SDL_GL_SwapWindow(window);
     ++m_presentedFrames;
 }

@@ -9,9 +9,9 @@ class Render;
 class Transform;
 
 // Draws the scene and presents the window once a frame: every announced entity whose Render has
-// a prototype, at its Transform, seen from the game's camera. It gives the Render of every entity
-// definition its prototype when the application starts and puts the camera into the
-// CameraComponent singleton. A main-thread routine, as the GL context belongs to the main thread;
+// a prototype, at its Transform, seen from the game's camera, then the renderer's overlay. It
+// gives the Render of every entity definition its prototype when the application starts and puts
+// the camera into the CameraComponent singleton. A main-thread routine, as the GL context belongs to the main thread;
 // as a reader of Render, Transform, AnimationComponent and CameraComponent it runs after every
 // writer of them.
 class GRAPHICS_API PresentRoutine : public Routine

@@ -201,3 +201,9 @@ void SceneRenderer::Draw(const RenderPrototype& prototype, const glm::mat4& worl
     }
     object->Draw();
 }
+
+void SceneRenderer::DrawOverlay(int width, int height) const
+{
+    if (m_overlay && IsGlReady())
+        m_overlay(width, height);
+}

@@ -5,6 +5,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,14 @@ public:
     void Draw(const RenderPrototype& prototype, const glm::mat4& world, const glm::vec3& tint,
               const Uniform* skinning);
 
+    /// What is drawn over a finished scene before the window shows it, given the frame's size in
+    /// pixels: the user interface's texts and bars.
+    using Overlay = std::function<void(int width, int height)>;
+    /// The one overlay; an empty function removes it.
+    void SetOverlay(Overlay overlay) { m_overlay = std::move(overlay); }
+    /// Draws the overlay over the frame begun last; nothing without one.
+    void DrawOverlay(int width, int height) const;
+
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -82,4 +91,5 @@ private:
     /// Names reported as unknown, so each is named once.
     std::unordered_set<std::string> m_unknownNames;
     glm::mat4 m_viewProjection{1.0f};
+    Overlay m_overlay;
 };

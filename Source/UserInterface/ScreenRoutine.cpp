@@ -15,11 +15,16 @@ ScreenRoutine s_screenRoutine;
 constexpr int kSettingsPriority = 20;
 
 const ScreenRoutine::Screen kScreens[] = {
-    {e_splashscreen, e_menu, "Plyvane Tarnholt - splash screen: press Enter or Start"},
-    {e_menu, e_game, "Plyvane Tarnholt - menu: press Enter or Start to play"},
-    {e_playerWon, e_credits, "Plyvane Tarnholt - you won: press Enter or Start for the credits"},
-    {e_playerLost, e_exitGame, "Plyvane Tarnholt - you lost: press Enter or Start for the menu"},
-    {e_credits, e_menu, "Plyvane Tarnholt - credits: press Enter or Start for the menu"},
+    {e_splashscreen, e_menu, "Plyvane Tarnholt - splash screen: press Enter or Start", "Plyvane Tarnholt",
+     "press Enter or Start"},
+    {e_menu, e_game, "Plyvane Tarnholt - menu: press Enter or Start to play", "Menu",
+     "press Enter or Start to play"},
+    {e_playerWon, e_credits, "Plyvane Tarnholt - you won: press Enter or Start for the credits", "You won",
+     "press Enter or Start for the credits"},
+    {e_playerLost, e_exitGame, "Plyvane Tarnholt - you lost: press Enter or Start for the menu", "You lost",
+     "press Enter or Start for the menu"},
+    {e_credits, e_menu, "Plyvane Tarnholt - credits: press Enter or Start for the menu", "Credits",
+     "press Enter or Start for the menu"},
 };
 
 struct StateTitle

@@ -12,12 +12,15 @@ class InputData;
 class UI_API ScreenRoutine : public Routine
 {
 public:
-    /// One screen: its state, the state Enter or Start leads to, and the window title.
+    /// One screen: its state, the state Enter or Start leads to, the window title, and the name
+    /// and prompt drawn in the window.
     struct Screen
     {
         GameState state;
         GameState next;
         const char* title;
+        const char* name;
+        const char* prompt;
     };
 
     ScreenRoutine();

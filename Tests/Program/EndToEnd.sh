@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Runs the game as a new user would, on a private X server, and checks what it leaves behind.
-#   EndToEnd.sh <program> <data folder> <fixture folder> level <model writer> <screen capture>
-#               <screenshot check> <png>
-#       "-nomenu -l Fixture": the fixture level's static and animated models are drawn, the screen
-#       is captured from outside (kept as <png>) and the check finds both in it; closed with Alt+F4
-#   EndToEnd.sh <program> <data folder> <fixture folder> menu ...
-#       no arguments: splash, menu, Enter, game
-#   EndToEnd.sh <program> <data folder> <fixture folder> ctrlc ...
-#       no arguments: at the splash screen, Ctrl+C's signal reaches the X server and the game at
-#       once, as under xvfb-run; the game, losing its display, quits as if closed
+#   EndToEnd.sh <program> <data folder> <fixture folder> <mode> <model writer> <screen capture>
+#               <screenshot check> <png folder>
+# Modes:
+#   level  "-nomenu -l Fixture": the fixture level's static and animated models are drawn, the
+#          screen is captured from outside and the check finds both in it; closed with Alt+F4
+#   menu   no arguments: splash, menu (its name and prompt drawn in the window), Enter, game
+#   ctrlc  no arguments: at the splash screen, Ctrl+C's signal reaches the X server and the game
+#          at once, as under xvfb-run; the game, losing its display, quits as if closed
+#   won    from the menu into "LevelA": the knight walks (W) through the gate trigger, jumps
+#          (Space) and attacks (1) until both brawlers are dead and the level's script wins it;
+#          the scripts' lines tell of the gate, the deaths and the remains
+#   duck, frog  "-nomenu -l LevelDuck" or "LevelFrog": the boss's health bar shows; a scripted
+#          knight, made invulnerable (Alt+G), walks about, jumps and attacks for 60 s, whatever
+#          the boss does; in the duck's level it kills the boss (Alt+K) at 20 s and 40 s, so that
+#          all three stages fight. The run only has to end as every run does
+#   lost   "-nomenu -l LevelA": the knight stands still until the brawlers have killed it and the
+#          lost screen shows with its name and prompt
+# Screenshots (PNG) of the run are kept in <png folder> as EndToEnd-<mode>-<what>.png.
 set -uo pipefail
-program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shotcopy=$8
+program=$1 data=$2 fixtures=$3 mode=$4 modelwriter=$5 capture=$6 shotcheck=$7 shots=$8
 suppressions="$(cd "$(dirname "$0")/../Support" && pwd)/lsan.supp"
 
 if ! command -v Xvfb > /dev/null; then
@@ -32,7 +41,7 @@ cat "$fixtures/FixtureDesign.txt" >> Levels/design.txt
 
 fail() {
   echo "FAIL: $*"
-  for f in Log_Core.txt Log_Windows.txt Log_Graphics.txt stderr.txt; do
+  for f in Log_Core.txt Log_Windows.txt Log_Graphics.txt stdout.txt stderr.txt; do
     [ -f "$f" ] && { echo "--- $f (last lines)"; tail -n 40 "$f"; }
   done
   exit 1
@@ -50,6 +59,9 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions}"
 
 args=()
 [ "$mode" = level ] && args=(-nomenu -l Fixture)
+[ "$mode" = lost ] && args=(-nomenu -l LevelA)
+[ "$mode" = duck ] && args=(-nomenu -l LevelDuck)
+[ "$mode" = frog ] && args=(-nomenu -l LevelFrog)
 "$program" "${args[@]}" > stdout.txt 2> stderr.txt &
 game_pid=$!
 
@@ -72,21 +84,117 @@ press() {
   xdotool key "$1"
 }
 
+# Holds a key for that many seconds.
+hold() {
+  xdotool windowfocus "$window"
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
+
+# Captures the screen as <what>, keeps a copy and checks it.
+shoot() {
+  "$capture" "$1.png" || fail "the screen could not be captured"
+  cp "$1.png" "$shots/EndToEnd-$mode-$1.png"
+  "$shotcheck" "$2" "$1.png" || fail "the screenshot $shots/EndToEnd-$mode-$1.png does not show $3"
+}
+
+
+# Captures the screen as <what> and keeps it, unchecked.
+keep() {
+  "$capture" "$1.png" || fail "the screen could not be captured"
+  cp "$1.png" "$shots/EndToEnd-$mode-$1.png"
+}
+
+# Waits up to that many seconds until a script has printed the line.
+wait_line() {
+  for _ in $(seq $(($2 * 10))); do
+    grep -qF -- "$1" stdout.txt && return 0
+    kill -0 "$game_pid" 2> /dev/null || fail "the game ended early"
+    sleep 0.1
+  done
+  fail "no line \"$1\" in $2 s; the game printed: $(tail -n 20 stdout.txt)"
+}
+
+# Starts "LevelA" from the menu, with the menu's name and prompt checked in a screenshot.
+from_menu() {
+  wait_title "splash screen"
+  press Return
+  wait_title "menu"
+  sleep 0.5
+  shoot menu prompt "the menu's name and prompt"
+  press Return
+  wait_title "Plyvane Tarnholt - game"
+}
+
 case "$mode" in
   level)
     wait_title "Plyvane Tarnholt - game"
     # A few frames in, the screen shows the level.
     sleep 1
-    "$capture" level.png || fail "the screen could not be captured"
-    cp level.png "$shotcopy"
-    "$shotcheck" level.png || fail "the screenshot ($shotcopy) does not show both fixture models"
+    shoot level fixture "both fixture models"
     ;;
   menu)
-    wait_title "splash screen"
-    press Return
-    wait_title "menu"
-    press Return
+    from_menu
+    ;;
+  won)
+    from_menu
+    wait_line "LevelA: the level starts with 2 enemies" 10
+    sleep 1
+    shoot level level "the knight and the brawlers"
+    # Through the gate, a jump, then the sword until the level is won
+    hold w 1
+    wait_line "LevelAGate: a player walked through the gate" 10
+    press space
+    for _ in $(seq 150); do
+      xdotool getwindowname "$window" 2> /dev/null | grep -q "you won" && break
+      press 1
+      sleep 0.3
+    done
+    wait_title "you won"
+    shoot won prompt "the won screen's name and prompt"
+    for line in "LevelA: an enemy died, 1 left" "LevelA: an enemy died, 0 left" "Remains: an enemy fell at" \
+                "LevelA: every enemy is defeated, the level is won"; do
+      wait_line "$line" 1
+    done
+    ;;
+  lost)
     wait_title "Plyvane Tarnholt - game"
+    for _ in $(seq 600); do
+      xdotool getwindowname "$window" 2> /dev/null | grep -q "you lost" && break
+      sleep 0.1
+    done
+    wait_title "you lost"
+    shoot lost prompt "the lost screen's name and prompt"
+    wait_line "LevelA: no player is left, the level is lost" 1
+    grep -q "the level is won" stdout.txt && fail "the lost level was won as well"
+    ;;
+  duck|frog)
+    wait_title "Plyvane Tarnholt - game"
+    level=Level${mode^}
+    wait_line "$level: " 10
+    chord g
+    sleep 1
+    shoot fight boss "the boss's name and health bar"
+    # Round and round the boss: a step each way in turn, a jump and the three attacks
+    moves=(w d s a)
+    start=$SECONDS
+    kills=()
+    [ "$mode" = duck ] && kills=(20 40)
+    for ((step = 0; SECONDS < start + 60; ++step)); do
+      hold "${moves[step % 4]}" 0.5
+      for key in space 1 2 3; do
+        press $key
+        sleep 0.1
+      done
+      if [ ${#kills[@]} -gt 0 ] && [ $SECONDS -ge $((start + kills[0])) ]; then
+        keep "before-kill-${kills[0]}"
+        chord k
+        kills=("${kills[@]:1}")
+      fi
+    done
+    keep end
+    grep -F "$level: " stdout.txt
     ;;
   ctrlc)
     wait_title "splash screen"
@@ -97,13 +205,8 @@ if [ "$mode" = ctrlc ]; then
   kill -INT "$xvfb_pid" "$game_pid"
   xvfb_pid=""
 else
-  # Closing from outside: Alt+F4, held over more than one frame, as a person presses it.
-  xdotool windowfocus "$window"
-  xdotool keydown alt
-  sleep 0.3
-  xdotool key F4
-  sleep 0.3
-  xdotool keyup alt
+  # Closing from outside: Alt+F4
+  chord F4
 fi
 
 status=""
@@ -132,15 +235,15 @@ grep -q "WinPoolroutine" Log_Core.txt || fail "the timer table lists no window r
 if grep -q "design.txt:\|\.level:" Log_Core.txt; then
   fail "the shipped data or the fixture level did not read cleanly"
 fi
-if grep -q "Assertion failed\|ERROR: AddressSanitizer\|runtime error\|not loaded\|no model named" stderr.txt; then
-  fail "the run reported problems"
-fi
+# Every report goes to standard error, so the game's standard error holds nothing but the leak
+# checker's list of suppressions used (between lines of dashes) and, where the display went, the
+# line that says so.
+reports=$(awk '/^-+$/ { listed = !listed; next } !listed && NF' stderr.txt |
+          grep -v "^The connection to the display .* broke; the game quits\.$")
+[ -z "$reports" ] || fail "the run reported problems: $reports"
 # Lua prints its errors on standard output: a script that is missing, does not compile or
 # raises shows its file or the call that failed.
 if grep -q "\.lua\|attempt to" stdout.txt; then
   fail "a script reported an error: $(grep "\.lua\|attempt to" stdout.txt | head -n 5)"
-fi
-if grep -q "Physics/Resources.xml\|gets no physics" stderr.txt; then
-  fail "the physics world reported problems with its resources or entities"
 fi
 echo "PASS: $mode"

@@ -4,6 +4,7 @@
 #   start_private_display <width> <height> -- Xvfb on a free display number; exports DISPLAY,
 #                                            fails (with the server's words in xvfb.txt) when it
 #                                            does not start
+#   chord <key>                            -- Alt+<key> in the game's window ($window)
 
 work="" xvfb_pid="" game_pid=""
 cleanup() {
@@ -28,4 +29,14 @@ start_private_display() {
   for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
   [ -s display.txt ] || return 1
   export DISPLAY=":$(head -n1 display.txt)"
+}
+
+# A key combination held over more than one frame, as a person presses it, in the game's $window.
+chord() {
+  xdotool windowfocus "$window"
+  xdotool keydown alt
+  sleep 0.3
+  xdotool key "$1"
+  sleep 0.3
+  xdotool keyup alt
 }
