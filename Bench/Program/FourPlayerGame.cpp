@@ -4,18 +4,11 @@
 // pads move on SDL's own input update, on the main thread, as real ones would. The run ends as the
 // game does, with the timing report in "Log_Core.txt"; the script beside it starts and stops it.
 
-#include "AI/AI.h"
-#include "Audio/Audio.h"
-#include "Core/Core.h"
 #include "Core/Design.h"
 #include "Core/Entity.h"
 #include "Core/GameStateManager.h"
-#include "Game/Game.h"
 #include "Game/PlayerData.h"
-#include "Graphics/Graphics.h"
-#include "Meshvault/Meshvault.h"
-#include "Physics/Physics.h"
-#include "UserInterface/UserInterface.h"
+#include "Main/Libraries.h"
 
 #include <SDL.h>
 #include <array>
@@ -89,14 +82,7 @@ void JoinFourPlayers()
 
 int main(int argc, char** argv)
 {
-    InitCore();
-    InitGraphics();
-    InitGame();
-    InitAI();
-    InitPhysics();
-    InitAudio();
-    InitUI();
-    InitMeshvault();
+    StartLibraries();
 
     JoinFourPlayers();
     if (!AttachPads())
@@ -111,12 +97,6 @@ int main(int argc, char** argv)
         if (pad.joystick)
             SDL_JoystickClose(pad.joystick);
 
-    DestroyUI();
-    DestroyAudio();
-    DestroyPhysics();
-    DestroyAI();
-    DestroyGame();
-    DestroyGraphics();
-    DestroyCore();
+    StopLibraries();
     return 0;
 }

@@ -2,15 +2,8 @@
 // desktop and stops the libraries in reverse order. The asset library has no stop function.
 // "--help" prints the switches and starts nothing.
 
-#include "AI/AI.h"
-#include "Audio/Audio.h"
-#include "Core/Core.h"
-#include "Game/Game.h"
 #include "Core/GameStateManager.h"
-#include "Graphics/Graphics.h"
-#include "Meshvault/Meshvault.h"
-#include "Physics/Physics.h"
-#include "UserInterface/UserInterface.h"
+#include "Main/Libraries.h"
 
 #include <cstdio>
 
@@ -22,26 +15,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    InitCore();
-    InitGraphics();
-    InitGame();
-    InitAI();
-    InitPhysics();
-    InitAudio();
-    InitUI();
-    InitMeshvault();
+    StartLibraries();
 
     GameStateManager* stateManager = GameStateManager::Create(argc, argv, false);
     if (stateManager)
         stateManager->GameLoop();
     GameStateManager::Destroy();
 
-    DestroyUI();
-    DestroyAudio();
-    DestroyPhysics();
-    DestroyAI();
-    DestroyGame();
-    DestroyGraphics();
-    DestroyCore();
+    StopLibraries();
     return 0;
 }

@@ -145,9 +145,13 @@ TEST_F(AttackLeaves, ALandingIndicatorWithoutItsPartsIsReportedAndLeftAlone)
 
         Entity* indicator = OnlyClone(c.indicator);
         if (const Transform* transform = indicator->GetComponent<Transform>())
+        {
             EXPECT_EQ(transform->pos, glm::vec3(0));
+        }
         if (const Explode* explode = indicator->GetComponent<Explode>())
+        {
             EXPECT_EQ(explode->expireTime, 0.0f);
+        }
         EXPECT_EQ(ClonesOf("ARROW").size(), 1u);
         Singleton<CreateEntity>()->entityIds.clear();
     }
@@ -178,7 +182,9 @@ TEST_F(AttackLeaves, SplashDamageLiesUnderTheOwnerAndRaisesDustLowDown)
         const std::vector<Entity*> dust = ClonesOf("EMITTER_DUCK_SLAM_DUST");
         ASSERT_EQ(dust.size(), c.dust ? 1u : 0u);
         if (c.dust)
+        {
             EXPECT_EQ(Part<Transform>(dust[0]).pos, glm::vec3(10, 20, c.splashZ));
+        }
         Singleton<CreateEntity>()->entityIds.clear();
     }
 }

@@ -79,7 +79,9 @@ TEST_F(HudCollectTest, WaitingScreensShowTheirNameAndPromptAndPlayShowsThePlayer
         EXPECT_EQ(frame.name, screen ? screen->name : nullptr) << c.state;
         EXPECT_EQ(frame.prompt, screen ? screen->prompt : nullptr) << c.state;
         if (screen)
+        {
             EXPECT_NE(std::string(screen->prompt).find("Enter or Start"), std::string::npos) << c.state;
+        }
         EXPECT_EQ(frame.playerCount, c.players ? 1 : 0) << c.state;
     }
 }
