@@ -11,17 +11,18 @@ mkdir -p "$assets"
 
 # The clips of an animated model in the order of the animation types, which is the clip numbering
 # of animation requests. The first is the model's own; each other one is a file of its own, added
-# by a line of the model's config file whose label is the clip's animation type.
-#       label            seconds degrees
+# by a line of the model's config file whose label is the clip's animation type; the file is
+# named after the body and the clip's move.
+#       label            seconds degrees move
 clips=(
-  "idle             2.0     8"
-  "walk             0.8     35"
-  "attackSwing      0.4     70"
-  "attackCharge     0.3     25"
-  "attackChargeHold 1.0     30"
-  "attackCooldown   0.5     15"
-  "attackSpecial    0.6     90"
-  "jumpAnim         0.7     50"
+  "idle             2.0     8       Idle"
+  "walk             0.8     35      Walk"
+  "attackSwing      0.4     70      AttackSwing"
+  "attackCharge     0.3     25      AttackCharge"
+  "attackChargeHold 1.0     30      AttackChargeHold"
+  "attackCooldown   0.5     15      AttackCooldown"
+  "attackSpecial    0.6     90      SignatureMove"
+  "jumpAnim         0.7     50      JumpAnim"
 )
 
 # The bodies: every model of a body shares its clip files.
@@ -78,8 +79,8 @@ segments_of() {
 for body in "${bodies[@]}"; do
   read -r name segments length <<< "$body"
   for clip in "${clips[@]:1}"; do
-    read -r label seconds degrees <<< "$clip"
-    write clips "$assets/$name${label^}.anim" --segments "$segments" --length "$length" --clips 1 \
+    read -r label seconds degrees move <<< "$clip"
+    write clips "$assets/$name$move.anim" --segments "$segments" --length "$length" --clips 1 \
       --angle "$degrees" --duration "$seconds"
   done
 done
@@ -88,14 +89,14 @@ done
 for model in "${skinned[@]}"; do
   read -r name body width <<< "$model"
   read -r segments length <<< "$(segments_of "$body")"
-  read -r label seconds degrees <<< "${clips[0]}"
+  read -r label seconds degrees move <<< "${clips[0]}"
   write limb "$assets/$name.bin" --segments "$segments" --length "$length" --width "$width" --clips 1 \
     --angle "$degrees" --duration "$seconds"
   config="$assets/$name.config"
   : > "$config"
   for clip in "${clips[@]:1}"; do
-    read -r label seconds degrees <<< "$clip"
-    echo "animation $label $body${label^}.anim" >> "$config"
+    read -r label seconds degrees move <<< "$clip"
+    echo "animation $label $body$move.anim" >> "$config"
   done
 done
 
