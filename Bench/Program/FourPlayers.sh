@@ -18,14 +18,7 @@ start_private_display 1280 720 || { echo "Xvfb did not start: $(cat xvfb.txt)"; 
 
 "$program" -nomenu -l LevelA > stdout.txt 2> stderr.txt &
 game_pid=$!
-window=""
-for _ in $(seq 600); do
-  kill -0 "$game_pid" 2> /dev/null || { echo "the game ended early"; tail -n 20 stderr.txt; exit 1; }
-  window=$(xdotool search --name "Plyvane Tarnholt - game" 2> /dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "the level never started"; exit 1; }
+wait_for_window "Plyvane Tarnholt - game" || { echo "the level never started"; exit 1; }
 
 chord g
 sleep "$seconds"

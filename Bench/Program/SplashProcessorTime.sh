@@ -17,14 +17,7 @@ start_private_display 1280 720 || { echo "Xvfb did not start: $(cat xvfb.txt)"; 
 
 "$program" > stdout.txt 2> stderr.txt &
 game_pid=$!
-shown=""
-for _ in $(seq 600); do
-  kill -0 "$game_pid" 2> /dev/null || { echo "the game ended early"; tail -n 20 stderr.txt; exit 1; }
-  window=$(xdotool search --name "splash screen" 2> /dev/null | head -n1)
-  [ -n "$window" ] && { shown=yes; break; }
-  sleep 0.1
-done
-[ -n "$shown" ] || { echo "the splash screen never showed"; exit 1; }
+wait_for_window "splash screen" || { echo "the splash screen never showed"; exit 1; }
 # Start-up work (loading, the first frames) is over by now.
 sleep 1
 

@@ -4,6 +4,9 @@
 #   start_private_display <width> <height> -- Xvfb on a free display number; exports DISPLAY,
 #                                            fails (with the server's words in xvfb.txt) when it
 #                                            does not start
+#   wait_for_window <title part>           -- waits for the game's window whose title holds the
+#                                            text and sets $window; fails, with the game's last
+#                                            words, when the game ends first or after 60 s
 #   chord <key>                            -- Alt+<key> in the game's window ($window)
 
 work="" xvfb_pid="" game_pid=""
@@ -29,6 +32,17 @@ start_private_display() {
   for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
   [ -s display.txt ] || return 1
   export DISPLAY=":$(head -n1 display.txt)"
+}
+
+wait_for_window() {
+  window=""
+  for _ in $(seq 600); do
+    kill -0 "$game_pid" 2> /dev/null || { echo "the game ended early"; tail -n 20 stderr.txt; return 1; }
+    window=$(xdotool search --name "$1" 2> /dev/null | head -n1)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # A key combination held over more than one frame, as a person presses it, in the game's $window.
