@@ -11,13 +11,7 @@
 
 namespace
 {
-// The Design's table of live entities, when there is a Design.
-Entity* LookUpLiveEntity(unsigned id)
-{
-    return Design::GetInstance() ? Design::Get().LookUpEntity(id) : nullptr;
-}
-
-ScriptEntityLookUp s_lookUpEntity = LookUpLiveEntity;
+ScriptEntityLookUp s_lookUpEntity = Design::FindLive;
 
 /// The id behind one side's user data of a contact record; 0 when it has none.
 unsigned ContactEntityId(const void* userData)
@@ -28,7 +22,7 @@ unsigned ContactEntityId(const void* userData)
 
 void SetScriptEntityLookUp(ScriptEntityLookUp lookUp)
 {
-    s_lookUpEntity = lookUp ? lookUp : LookUpLiveEntity;
+    s_lookUpEntity = lookUp ? lookUp : Design::FindLive;
 }
 
 // Routine::GetComponent is for routines and whatever acts in their name; script functions act in

@@ -21,11 +21,6 @@ std::list<unsigned>* QueueIds(Component* queue)
     return nullptr;
 }
 
-Entity* LookUpDesignEntity(unsigned id)
-{
-    return Design::GetInstance() ? Design::Get().LookUpEntity(id) : nullptr;
-}
-
 /// The scheduler reaches the Design only through its links.
 void SetSchedulerLinks(bool toDesign)
 {
@@ -34,7 +29,7 @@ void SetSchedulerLinks(bool toDesign)
     {
         links.singletonEntity = []
         { return Design::GetInstance() ? Design::Get().GetSingletonEntity() : nullptr; };
-        links.lookUpEntity = &LookUpDesignEntity;
+        links.lookUpEntity = &Design::FindLive;
         links.markEntityDestroy = [](Entity* entity)
         {
             if (Design::GetInstance())
@@ -260,6 +255,11 @@ Entity* Design::LookUpEntity(unsigned id) const
     std::shared_lock lock(m_mutex);
     const auto found = m_entities.find(id);
     return found == m_entities.end() ? nullptr : found->second;
+}
+
+Entity* Design::FindLive(unsigned id)
+{
+    return id != 0 && s_instance ? s_instance->LookUpEntity(id) : nullptr;
 }
 
 Entity* Design::LookUpSerializedEntity(unsigned serializedId) const

@@ -72,6 +72,8 @@ public:
 
     /// A live entity by id; the Singleton entity is not among them.
     Entity* LookUpEntity(unsigned id) const;
+    /// The same in the Design there is: null without one, for 0 and for an id that names none.
+    static Entity* FindLive(unsigned id);
     /// The entity of the level being loaded whose block carries that id; null outside a load
     /// and always null for 0.
     Entity* LookUpSerializedEntity(unsigned serializedId) const;

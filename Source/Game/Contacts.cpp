@@ -17,7 +17,6 @@ unsigned OtherId(const FtCollisionRecord& contact, unsigned self)
 
 Entity* LiveOther(const FtCollisionRecord& contact, unsigned self)
 {
-    const Design* design = Design::GetInstance();
-    return design ? design->LookUpEntity(OtherId(contact, self)) : nullptr;
+    return Design::FindLive(OtherId(contact, self));
 }
 } // namespace Contacts

@@ -56,7 +56,7 @@ template <class C> C* Singleton()
 /// The live entity of an id; null for 0 and for entities already gone.
 inline Entity* Find(unsigned id)
 {
-    return id != 0 && Design::GetInstance() ? Design::Get().LookUpEntity(id) : nullptr;
+    return Design::FindLive(id);
 }
 
 /// Whether a prototype is there and its clones carry a component of each type.

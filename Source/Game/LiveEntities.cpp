@@ -7,8 +7,7 @@ namespace LiveEntities
 {
 Entity* Find(unsigned id)
 {
-    const Design* design = Design::GetInstance();
-    return design && id != 0 ? design->LookUpEntity(id) : nullptr;
+    return Design::FindLive(id);
 }
 
 Transform* TransformOf(unsigned id)

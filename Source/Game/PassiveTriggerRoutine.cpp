@@ -1,6 +1,5 @@
 #include "Game/PassiveTriggerRoutine.h"
 
-#include "Core/Design.h"
 #include "Game/Contacts.h"
 
 #include <algorithm>
@@ -35,7 +34,6 @@ void PassiveTriggerRoutine::MarkPlayersInside(PassiveTrigger& trigger, const Col
     inside.resize(std::max<std::size_t>(inside.size(), MAX_PLAYERS));
     std::fill(inside.begin(), inside.begin() + MAX_PLAYERS, false);
 
-    const Design* design = Design::GetInstance();
     const unsigned self = collider.GetId();
     const ComponentType playerType = DeclaredType(ComponentRow::player);
     for (const FtCollisionRecord& contact : collider.contacts)
@@ -45,7 +43,7 @@ void PassiveTriggerRoutine::MarkPlayersInside(PassiveTrigger& trigger, const Col
         const bool otherIsB = Contacts::SideId(contact.userDataA) == self;
         if (otherIsB ? contact.isStaticB : contact.isStaticA)
             continue;
-        const Entity* other = design ? design->LookUpEntity(Contacts::OtherId(contact, self)) : nullptr;
+        const Entity* other = Contacts::LiveOther(contact, self);
         const auto* player =
             other ? static_cast<const PlayerController*>(other->GetComponent(playerType)) : nullptr;
         if (!player)
